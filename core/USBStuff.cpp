@@ -1,0 +1,174 @@
+#include "core/USBStuff.h"
+
+#include <algorithm>
+
+#include "core/General.h"
+#include "core/LinkLibraries.h"
+#include "core/RegMapStuff.h"
+#include "core/WindowList.h"
+#include "platform/runtime/Library.h"
+#include "platform/runtime/Runtime.h"
+
+namespace qmx {
+namespace {
+
+bool FitsByte(std::int32_t v) { return v >= 0 && v <= 255; }
+
+// A call that cannot be made after start-up does nothing and reports success, so the program goes on.
+std::int16_t Request(std::int16_t request, std::int32_t value, std::int32_t index, std::int16_t direction,
+                     std::int16_t length, std::uint8_t* buffer) {
+  std::int16_t status = 0;
+  std::string error;
+  if (!CallVendorIORequest(request, value, index, direction, length, buffer, status, error)) return 0;
+  return status;
+}
+
+}  // namespace
+
+const char* LinkErrorText(std::int16_t code) {
+  switch (code) {
+    case 0: return "Firmware failed to download - Check USB connections";
+    case 1: return "SMBus enable error  - Check USB connections";
+    case 2: return "Initial Connection Failed - Check USB connections";
+    case 3: return "Communications Interrupted - Check USB connections";
+    case 4: return "Device not found - Check USB connections";
+    case 5: return "Error in Heater Module -  Do you wish to close the application?";
+    default: return "";
+  }
+}
+
+std::int16_t ReadRegister(std::int32_t device, std::int32_t reg) {
+  if (gSimulationMode) return (reg >= 0 && reg < kSimRegisterCount) ? gSimRegisters[static_cast<std::size_t>(reg)] : 0;
+  switch (gLinkType) {
+    case LinkUSB: {
+      gTransferBuffer[0] = 0;
+      if (Request(UsbReqRegister, device, reg, 1, 1, gTransferBuffer.data()) != 0) ReportLinkError(3);
+      return gTransferBuffer[0];
+    }
+    case LinkSMBus: {
+      if (!FitsByte(device) || !FitsByte(reg)) return 0;
+      std::uint8_t value = 0;
+      std::string error;
+      if (!CallReadSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg), value, error)) return 0;
+      return value;
+    }
+    default:
+      return 0;
+  }
+}
+
+std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t& value) {
+  // Clamped on every path: a negative value would otherwise put a wrong byte into the USB index.
+  value = std::clamp(value, 0, 255);
+  if (gSimulationMode) {
+    const RegisterRecord* record = FindRegister(reg);
+    if (record == nullptr) return 0;
+    if (!record->ReadOnly && reg >= 0 && reg < kSimRegisterCount)
+      gSimRegisters[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
+    AfterRegisterWrite(reg);
+    return 0;
+  }
+  switch (gLinkType) {
+    case LinkUSB: {
+      std::uint8_t none[1] = {0};
+      const std::int16_t status = Request(UsbReqRegister, device, value * 256 + reg, 0, 0, none);
+      if (status != 0) {
+        ReportLinkError(3);
+        return status;
+      }
+      AfterRegisterWrite(reg);
+      return 0;
+    }
+    case LinkSMBus: {
+      if (FitsByte(device) && FitsByte(reg)) {
+        std::string error;
+        CallWriteSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg),
+                       static_cast<std::uint8_t>(value), error);
+      }
+      AfterRegisterWrite(reg);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t&& value) {
+  std::int32_t copy = value;
+  return WriteRegister(device, reg, copy);
+}
+
+std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int16_t count) {
+  const int n = std::clamp<int>(count, 0, kTransferBufferSize);
+  if (gSimulationMode) {
+    for (int i = 0; i < n; ++i) {
+      const int reg = first + i;
+      gTransferBuffer[static_cast<std::size_t>(i)] =
+          (reg >= 0 && reg < kSimRegisterCount) ? gSimRegisters[static_cast<std::size_t>(reg)] : 0;
+    }
+    return 0;
+  }
+  switch (gLinkType) {
+    case LinkUSB: {
+      const std::int16_t status = Request(UsbReqBlockRead, device, first, 1, static_cast<std::int16_t>(n),
+                                          gTransferBuffer.data());
+      if (status != 0) ReportLinkError(3);
+      return status;
+    }
+    case LinkSMBus:
+      for (int i = 0; i < n; ++i)
+        gTransferBuffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ReadRegister(device, first + i));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+std::int16_t SetHeaterLevel(std::int32_t heater, std::int32_t& level) {
+  if (gLinkType != LinkUSB) return 0;
+  level = std::clamp(level, 0, 100);
+  const std::int16_t status = Request(UsbReqHeater, heater, level, 0, 1, gTransferBuffer.data());
+  if (status != 0) ReportLinkError(5);
+  return status;
+}
+
+std::int16_t ReadHeaterLevels() {
+  if (gLinkType != LinkUSB) return 0;
+  const std::int16_t status = Request(UsbReqHeater, 0, 0, 1, 3, gTransferBuffer.data());
+  if (status != 0) ReportLinkError(5);
+  return status;
+}
+
+std::int16_t ConnectAdapter(std::int32_t value, std::int32_t index) {
+  if (gLinkType != LinkUSB) return 0;
+  std::uint8_t none[1] = {0};
+  return Request(UsbReqConnect, value, index, 0, 0, none);
+}
+
+std::int16_t DownloadFirmware() {
+  gFirmwarePath = rt::ProgramFolder() + "/" + kFirmwareFileName;
+  gFirmwarePathBytes.fill(0);
+  if (gFirmwarePath.size() > kFirmwarePathLimit) return 0;  // not handed over: no adapter
+  std::copy(gFirmwarePath.begin(), gFirmwarePath.end(), gFirmwarePathBytes.begin());
+  std::int16_t result = 0;
+  std::string error;
+  if (!CallLoadFirmWare(gFirmwarePathBytes.data(), result, error)) return 0;
+  return result;
+}
+
+void ReportLinkError(std::int16_t code) {
+  if (code == 5) {
+    if (rt::MessageBox(LinkErrorText(code), rt::Buttons::YesNo, rt::Icon::None, kAppTitle) != rt::Answer::Yes)
+      return;
+  } else {
+    rt::MessageBox(LinkErrorText(code), rt::Buttons::OK, rt::Icon::Critical, kAppTitle);
+  }
+  UnloadAllWindows();
+  rt::EndProgram(0);
+}
+
+void AfterRegisterWrite(std::int32_t reg) {
+  if (reg == 0x11) UpdateTachEnable();
+}
+
+}  // namespace qmx

@@ -1,0 +1,107 @@
+#include "core/WindowRegistry.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <algorithm>
+#include <utility>
+
+#include "core/WindowList.h"
+
+namespace qmx {
+namespace {
+
+struct Entry {
+  std::type_index type;
+  Form* form;
+};
+
+std::vector<Entry> gLoaded;  // in load order
+std::function<void(Form*)> gShow;
+std::function<void(Form*)> gRaise;
+std::function<void()> gMainUnload;
+bool gUnloading = false;
+
+}  // namespace
+
+Form::Form(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+void Form::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (!gUnloading) windows::Unload(this);
+}
+
+namespace windows {
+
+Form* Load(std::type_index type, const Factory& factory) {
+  if (Form* existing = Find(type)) return existing;
+  Form* form = factory();
+  gLoaded.push_back({type, form});
+  form->Form_Load();
+  return Find(type) == form ? form : nullptr;  // a load step may unload its own window
+}
+
+Form* Find(std::type_index type) {
+  for (const Entry& e : gLoaded)
+    if (e.type == type) return e.form;
+  return nullptr;
+}
+
+void Show(Form* form) {
+  if (form == nullptr) return;
+  if (gShow) gShow(form);
+  else form->show();
+}
+
+void Raise(Form* form) {
+  if (form == nullptr) return;
+  if (gRaise) gRaise(form);
+  else form->raise();
+}
+
+void Unload(Form* form) {
+  auto it = std::find_if(gLoaded.begin(), gLoaded.end(), [form](const Entry& e) { return e.form == form; });
+  if (it == gLoaded.end()) return;
+  gLoaded.erase(it);
+  const bool wasUnloading = gUnloading;
+  gUnloading = true;
+  form->Form_Unload();
+  // A form shown in the MDI area sits inside a sub-window, which goes with it.
+  QWidget* outer = form->parentWidget();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
+    sub->setWidget(nullptr);
+    delete form;
+    delete sub;
+  } else {
+    delete form;
+  }
+  gUnloading = wasUnloading;
+}
+
+std::vector<Form*> LoadedInOrder() {
+  std::vector<Form*> forms;
+  for (const Entry& e : gLoaded) forms.push_back(e.form);
+  return forms;
+}
+
+void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise) {
+  gShow = std::move(show);
+  gRaise = std::move(raise);
+}
+
+void SetMainWindowUnload(std::function<void()> unload) { gMainUnload = std::move(unload); }
+
+void ResetRegistry() {
+  while (!gLoaded.empty()) Unload(gLoaded.back().form);
+  gShow = nullptr;
+  gRaise = nullptr;
+  gMainUnload = nullptr;
+}
+
+}  // namespace windows
+
+void UnloadAllWindows() {
+  for (Form* form : windows::LoadedInOrder()) windows::Unload(form);
+  if (auto unload = std::exchange(gMainUnload, nullptr)) unload();
+}
+
+}  // namespace qmx

@@ -1,0 +1,67 @@
+// The windows of the program: each child window is one instance at most, loaded on demand.
+// Every opener goes through here: load (construct, run the load step, note the load order), show,
+// bring to front, unload (run the unload step, destroy), and "is it loaded".
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+#include <vector>
+
+namespace qmx {
+
+// A child window. Its load step runs after construction, its unload step before destruction.
+class Form : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Form(QWidget* parent = nullptr);
+  virtual void Form_Load() {}
+  virtual void Form_Unload() {}
+
+ protected:
+  // The user's close unloads the window.
+  void closeEvent(QCloseEvent* event) override;
+};
+
+namespace windows {
+
+using Factory = std::function<Form*()>;
+
+Form* Load(std::type_index type, const Factory& factory);
+Form* Find(std::type_index type);
+void Show(Form* form);
+void Raise(Form* form);
+void Unload(Form* form);
+// Loaded child windows, oldest load first.
+std::vector<Form*> LoadedInOrder();
+
+template <class T>
+T* Load() {
+  return static_cast<T*>(Load(typeid(T), [] { return new T(); }));
+}
+template <class T>
+T* Find() {
+  return static_cast<T*>(Find(typeid(T)));
+}
+template <class T>
+bool IsLoaded() {
+  return Find<T>() != nullptr;
+}
+// Load if needed, show, and bring to front when asked.
+template <class T>
+T* Open(bool raise) {
+  T* form = Load<T>();
+  if (form == nullptr) return nullptr;
+  Show(form);
+  if (raise) Raise(form);
+  return form;
+}
+
+// Where child windows show: the main window installs its MDI area here.
+void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise);
+// The main window takes part in "unload every window" with its own unload step.
+void SetMainWindowUnload(std::function<void()> unload);
+void ResetRegistry();
+
+}  // namespace windows
+}  // namespace qmx

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/runtime/NumberText.h"
+
+namespace {
+
+TEST(NumberText, SinglePrecisionTexts) {
+  struct Case {
+    float value;
+    const char* text;
+    const char* str;
+  } cases[] = {
+      {0.25f, ".25", " .25"},   {-0.5f, "-.5", "-.5"},  {0.0f, "0", " 0"},       {24.25f, "24.25", " 24.25"},
+      {-20.0f, "-20", "-20"},   {2.248f, "2.248", " 2.248"}, {100.0f, "100", " 100"},
+      {1234567.0f, "1234567", " 1234567"}, {12345678.0f, "1.234568E+07", " 1.234568E+07"},
+      {0.1f, ".1", " .1"},  // float 0.1 shows as .1 with 7 digits
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(num::Text(c.value), c.text) << c.value;
+    EXPECT_EQ(num::StrText(c.value), c.str) << c.value;
+  }
+}
+
+TEST(NumberText, DoublePrecisionKeepsFifteenDigits) {
+  EXPECT_EQ(num::Text(0.1), ".1");
+  EXPECT_EQ(num::Text(2.55 * 100), "255");
+  EXPECT_EQ(num::Text(1.0 / 3.0), ".333333333333333");
+  EXPECT_EQ(num::Text(static_cast<double>(0.1f)), ".100000001490116");
+}
+
+TEST(NumberText, Hexadecimal) {
+  EXPECT_EQ(num::Hex(0), "0");
+  EXPECT_EQ(num::Hex(31), "1F");
+  EXPECT_EQ(num::Hex(0x2E), "2E");
+  EXPECT_EQ(num::Hex(-1), "FFFFFFFF");
+  EXPECT_EQ(num::HexByte(7), "0x07");
+  EXPECT_EQ(num::HexByte(0xAB), "0xAB");
+}
+
+TEST(NumberText, LeadingNumbers) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"12", 12}, {"  -3.5 V", -3.5}, {".25", 0.25}, {"abc", 0}, {"", 0}, {"+7x", 7},
+               {"1e3", 1000}, {"2e", 2}, {"-", 0}, {"1.5.6", 1.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(num::LeadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
+  EXPECT_EQ(num::LeadingHex("1Fh"), 31);
+  EXPECT_EQ(num::LeadingHex("a0"), 160);
+  EXPECT_EQ(num::LeadingHex("xyz"), 0);
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF"), 0xFFFFFFFFLL);
+  EXPECT_EQ(num::LeadingHex("123456", 255), 255);
+}
+
+TEST(NumberText, RoundingHalvesToEven) {
+  EXPECT_EQ(num::RoundEven(0.5), 0);
+  EXPECT_EQ(num::RoundEven(1.5), 2);
+  EXPECT_EQ(num::RoundEven(2.5), 2);
+  EXPECT_EQ(num::RoundEven(-2.5), -2);
+  EXPECT_DOUBLE_EQ(num::RoundDecimals(2.2475, 3), std::nearbyint(2.2475 * 1000) / 1000);
+  EXPECT_DOUBLE_EQ(num::RoundDecimals(2.19045, 3), 2.19);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/Library.h"
+#include "platform/runtime/Runtime.h"
+
+namespace {
+
+TEST(Runtime, RandomSequenceIsTheSameAtEveryStartAndStaysInRange) {
+  rt::ResetRandom();
+  std::vector<float> first;
+  for (int i = 0; i < 1000; ++i) {
+    const float r = rt::Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+    first.push_back(r);
+  }
+  rt::ResetRandom();
+  for (float r : first) EXPECT_EQ(rt::Rnd(), r);
+}
+
+TEST(Runtime, MissingLibraryFileSaysFileNotFound) {
+  const std::string folder = ::testing::TempDir() + "rt-empty";
+  std::filesystem::create_directories(folder);
+  rt::SetLibrarySearch(folder, true);
+  std::string error;
+  EXPECT_EQ(rt::OpenLibrary("surely-not-here", error), nullptr);
+  EXPECT_NE(error.find("File not found"), std::string::npos) << error;
+  rt::ResetLibrarySearch();
+}
+
+TEST(Runtime, BrokenLibraryFileIsNotReportedAsMissing) {
+  const std::string folder = ::testing::TempDir() + "rt-broken";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/libbroken.so") << "not a library";
+  rt::SetLibrarySearch(folder, false);
+  std::string error;
+  EXPECT_EQ(rt::OpenLibrary("broken", error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
+  rt::ResetLibrarySearch();
+}
+
+TEST(Runtime, EndHandlerSeesTheCode) {
+  struct Ended {
+    int code;
+  };
+  rt::SetEndHandler([](int code) { throw Ended{code}; });
+  try {
+    rt::EndProgram(5);
+    FAIL() << "EndProgram returned";
+  } catch (const Ended& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+  rt::ResetSeams();
+}
+
+}  // namespace
