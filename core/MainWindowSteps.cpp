@@ -1,11 +1,44 @@
 #include "core/MainWindowSteps.h"
 
+#include "core/WindowRegistry.h"
+#include "core/frmAbout.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
+
 namespace qmx {
 
-// The windows of start-up arrive with the main window; until then start-up has none to show.
-void ShowSplashWindow() {}
-void LoadMainWindow() {}
-void OpenGraphWindow() {}
-void StartMasterTimer() {}
+void RegisterCoreWindows() {
+  windows::Register<frmAbout>(names::About);
+}
+
+void ShowSplashWindow() {
+  gSplash = new frmSplash();
+  gSplash->Form_Load();
+  gSplash->show();
+  gSplash->repaint();
+}
+
+void LoadMainWindow() {
+  RegisterCoreWindows();
+  gMainWindow = new frmMain();
+  gMainWindow->MDIForm_Load();
+  delete gSplash;
+  gSplash = nullptr;
+  gMainWindow->show();
+}
+
+// The graph window registers under its name when it exists; until then this opens nothing.
+void OpenGraphWindow() { windows::OpenByName(names::Graph, false); }
+
+void StartMasterTimer() {
+  if (gMainWindow != nullptr) gMainWindow->tmrMaster->start();
+}
+
+void CloseStartupWindows() {
+  delete gSplash;
+  gSplash = nullptr;
+  delete gMainWindow;
+  gMainWindow = nullptr;
+}
 
 }  // namespace qmx

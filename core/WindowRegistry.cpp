@@ -16,6 +16,18 @@ struct Entry {
 };
 
 std::vector<Entry> gLoaded;  // in load order
+struct Known {
+  std::string name;
+  std::type_index type;
+  windows::Factory factory;
+};
+std::vector<Known> gKnown;
+
+const Known* KnownByName(const std::string& name) {
+  for (const Known& k : gKnown)
+    if (k.name == name) return &k;
+  return nullptr;
+}
 std::function<void(Form*)> gShow;
 std::function<void(Form*)> gRaise;
 std::function<void()> gMainUnload;
@@ -81,6 +93,42 @@ std::vector<Form*> LoadedInOrder() {
   std::vector<Form*> forms;
   for (const Entry& e : gLoaded) forms.push_back(e.form);
   return forms;
+}
+
+void Register(const std::string& name, std::type_index type, Factory factory) {
+  for (Known& k : gKnown)
+    if (k.name == name) {
+      k.type = type;
+      k.factory = std::move(factory);
+      return;
+    }
+  gKnown.push_back({name, type, std::move(factory)});
+}
+
+Form* LoadByName(const std::string& name) {
+  const Known* known = KnownByName(name);
+  return known ? Load(known->type, known->factory) : nullptr;
+}
+
+Form* FindByName(const std::string& name) {
+  const Known* known = KnownByName(name);
+  return known ? Find(known->type) : nullptr;
+}
+
+Form* OpenByName(const std::string& name, bool raise) {
+  Form* form = LoadByName(name);
+  if (form == nullptr) return nullptr;
+  Show(form);
+  if (raise) Raise(form);
+  return form;
+}
+
+std::string NameOf(Form* form) {
+  for (const Entry& e : gLoaded)
+    if (e.form == form)
+      for (const Known& k : gKnown)
+        if (k.type == e.type) return k.name;
+  return {};
 }
 
 void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise) {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -56,6 +57,19 @@ T* Open(bool raise) {
   if (raise) Raise(form);
   return form;
 }
+
+// Windows known by name, so that openers need not know their class (the main window's menus open
+// windows of every subsystem). Opening an unknown name does nothing.
+void Register(const std::string& name, std::type_index type, Factory factory);
+template <class T>
+void Register(const std::string& name) {
+  Register(name, typeid(T), [] { return new T(); });
+}
+Form* LoadByName(const std::string& name);
+Form* FindByName(const std::string& name);
+Form* OpenByName(const std::string& name, bool raise);
+// Name under which a loaded window's class was registered, or empty.
+std::string NameOf(Form* form);
 
 // Where child windows show: the main window installs its MDI area here.
 void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/General.h"
+#include "core/MainWindowSteps.h"
+#include "core/MasterTimer.h"
 #include "core/USBStuff.h"
 #include "core/WindowRegistry.h"
 #include "platform/runtime/Library.h"
@@ -26,6 +28,7 @@ class CoreFixture : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     windows::ResetRegistry();
+    ResetMasterTimer();
     rt::ResetSeams();
     rt::SetMessageBoxHandler([this](const rt::MessageRequest& request) {
       boxes.push_back(request);
@@ -43,6 +46,7 @@ class CoreFixture : public ::testing::Test {
 
   void TearDown() override {
     windows::ResetRegistry();
+    CloseStartupWindows();
     ResetProgramState();
     rt::ResetSeams();
     rt::ResetLibrarySearch();
@@ -50,8 +54,7 @@ class CoreFixture : public ::testing::Test {
 
   // The folder with the stand-in link libraries of the emulated board.
   static std::string StandinFolder() {
-    const char* dir = std::getenv("QMX_STANDIN_DIR");
-    return dir ? dir : "";
+    return QMX_STANDIN_DIR;
   }
   static std::string emptyFolder() { return ::testing::TempDir() + "qmx-no-libraries"; }
 

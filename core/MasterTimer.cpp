@@ -1,0 +1,98 @@
+#include "core/MasterTimer.h"
+
+#include <QPointer>
+#include <array>
+#include <fstream>
+
+#include "core/General.h"
+#include "core/RegMapActivity.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Runtime.h"
+
+namespace qmx {
+namespace {
+
+QPointer<QTimer> gTimer;
+bool gInTick = false;
+
+// The handler's own state, kept between ticks.
+std::int16_t PollStep = 0;
+enum { Poll, Graph, RegMap, Heaters, Limits, Manual, AutoGraph, VoltConfig, Log, ActivityCount };
+std::array<double, ActivityCount> gLastRun{};
+
+float Now() { return static_cast<float>(rt::TimeOfDay()); }
+
+// Due unless last <= now <= last + p: so also whenever now lies before last, as after midnight.
+bool Due(double last, double periodSeconds) {
+  const float now = Now();
+  const float lastF = static_cast<float>(last);
+  const double upper = static_cast<double>(lastF) + static_cast<double>(static_cast<float>(periodSeconds));
+  return !(lastF <= now && static_cast<double>(now) <= upper);
+}
+
+template <typename Action>
+void Run(int activity, bool condition, double periodSeconds, Action action) {
+  if (!condition || !Due(gLastRun[activity], periodSeconds)) return;
+  action();
+  gLastRun[activity] = Now();
+}
+
+}  // namespace
+
+void AttachMasterTimer(QTimer* timer) { gTimer = timer; }
+
+void SetMasterTimerEnabled(bool enabled) {
+  if (gTimer) {
+    if (enabled) gTimer->start();
+    else gTimer->stop();
+  }
+}
+
+bool MasterTimerEnabled() { return gTimer && gTimer->isActive(); }
+
+std::string HeaterLabelText(int index) {
+  return index == 0 ? "Remote1 = " + num::Text(gSnapshot.Temperature[1]) + "°C"
+                    : "Remote2 = " + num::Text(gSnapshot.Temperature[2]) + "°C";
+}
+
+void AppendLogLine(const std::string& fileName, const std::string& line) {
+  std::ofstream file(fileName, std::ios::binary | std::ios::app);
+  file << line << "\r\n";
+}
+
+void tmrMaster_Timer() {
+  // A modal box inside an activity lets ticks through; the running tick finishes first.
+  if (gInTick) return;
+  gInTick = true;
+  struct Leave {
+    ~Leave() { gInTick = false; }
+  } leave;
+  const TimerHooks& h = gTimerHooks;
+
+  Run(Poll, gPollEnabled, gPollPeriod / 1000.0, [] {
+    PollPhase(static_cast<std::int16_t>(PollStep + 1));
+    PollStep = PollStep + 1 == 6 ? 0 : static_cast<std::int16_t>(PollStep + 1);
+  });
+  Run(Graph, gGraphOpen && h.UpdateGraphs, gGraphPeriod / 1000.0, [&] { h.UpdateGraphs(); });
+  Run(RegMap, gRegMapOpen && RegMapContinuousReadTicked(), 1.0, [] { RegMapContinuousRead(); });
+  Run(Heaters, gHeatersOpen && h.SetHeaterLabels, 1.0,
+      [&] { h.SetHeaterLabels(HeaterLabelText(0), HeaterLabelText(1)); });
+  Run(Limits, gLimitsOpen && h.UpdateLimits, 0.5, [&] { h.UpdateLimits(); });
+  Run(Manual, gManualControlOpen && h.RefreshManualControl, 1.0, [&] {
+    h.RefreshManualControl();
+    if (!gSliderDragging) h.RefreshManualControl();
+  });
+  Run(AutoGraph, gAutoGraphOpen && h.PlotAFCTemps, 0.5, [&] { h.PlotAFCTemps(); });
+  Run(VoltConfig, gVoltConfigOpen && h.UpdateVRWindow, 0.8, [&] { h.UpdateVRWindow(); });
+  Run(Log, gLogActive && h.BuildLogLine, gLogInterval / 1000.0,
+      [&] { AppendLogLine(gLogFileName, h.BuildLogLine()); });
+}
+
+void ResetMasterTimer() {
+  gTimer = nullptr;
+  gInTick = false;
+  PollStep = 0;
+  gLastRun.fill(0.0);
+}
+
+}  // namespace qmx

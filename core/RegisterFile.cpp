@@ -1,0 +1,104 @@
+#include "core/RegisterFile.h"
+
+#include "core/RegMapStuff.h"
+#include "platform/runtime/NumberText.h"
+
+namespace qmx::regfile {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+}  // namespace
+
+std::string FormatHexByte(std::int32_t value) { return num::HexByte(value); }
+
+std::string TrimComment(std::string_view comment) {
+  const std::size_t first = comment.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = comment.find_last_not_of(' ');
+  return std::string(comment.substr(first, last - first + 1));
+}
+
+std::string BuildRegisterFileText(std::string_view comment, std::string_view dateText, std::string_view timeText,
+                                  bool onlyChanged, const std::function<std::int32_t(std::int32_t)>& readRegister) {
+  std::string text;
+  text += "Kestrani Inc.";
+  text += kEol;
+  text += "QMX6410 Evaluation Software";
+  text += kEol;
+  text += kEol;
+  text += "Saved: ";
+  text += dateText;
+  text += " at ";
+  text += timeText;
+  text += kEol;
+  text += kEol;
+  text += "Comment : " + TrimComment(comment) + kEol;
+  text += kEol;
+  text += "Address\tData\tRegister";
+  text += kEol;
+  text += "{";
+  text += kEol;
+  for (const RegisterRecord& record : gRegisterTable) {
+    if (record.ReadOnly) continue;
+    const std::int32_t value = readRegister(record.Address);
+    if (onlyChanged && value == record.DefaultValue) continue;
+    text += FormatHexByte(record.Address) + "\t" + FormatHexByte(value) + "\t // " + record.Description + kEol;
+  }
+  text += "}";
+  text += kEol;
+  return text;
+}
+
+char Reader::Next() {
+  const int c = mSource ? mSource() : -1;
+  if (c < 0) throw FileEnded{};
+  return static_cast<char>(c);
+}
+
+std::string Reader::ReadChar(std::int16_t count) {
+  std::string last;
+  for (std::int16_t i = 0; i < count; ++i) last = std::string(1, Next());
+  return last;
+}
+
+bool Reader::IsEndOfFile() { return Next() == '}'; }
+
+std::int32_t Reader::ReadByte() {
+  std::string pair;
+  for (int i = 0; i < 2; ++i) {
+    const char c = Next();
+    if (c != ' ' && c != '\t' && c != '\n') pair += c;
+  }
+  return static_cast<std::int32_t>(num::LeadingHex(pair, 0xFF));
+}
+
+void Reader::SkipToEndOfLine() {
+  while (Next() != '\n') {
+  }
+}
+
+void Reader::SkipHeader() {
+  while (Next() != '{') {
+  }
+  SkipToEndOfLine();
+}
+
+void Reader::SkipPastX() {
+  // Only a lower-case "x"; the search runs on across line ends.
+  while (Next() != 'x') {
+  }
+}
+
+void Reader::ReadRegisters(const std::function<void(std::int32_t, std::int32_t)>& write) {
+  while (!IsEndOfFile()) {
+    SkipPastX();
+    const std::int32_t address = ReadByte();
+    SkipPastX();
+    const std::int32_t data = ReadByte();
+    SkipToEndOfLine();
+    write(address, data);
+  }
+}
+
+}  // namespace qmx::regfile

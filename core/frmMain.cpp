@@ -1,0 +1,388 @@
+#include "core/frmMain.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "core/General.h"
+#include "core/MasterTimer.h"
+#include "core/ToolbarIcons.h"
+#include "core/Twips.h"
+#include "core/USBStuff.h"
+#include "core/WindowRegistry.h"
+#include "core/frmSplash.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Runtime.h"
+
+namespace qmx {
+namespace {
+
+struct PlacementKey {
+  const char* key;
+  int defaultTwips;
+};
+constexpr PlacementKey kPlacement[4] = {{"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500}};
+
+QSettings Settings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, kAppTitle); }
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption, bool enabled) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  action->setEnabled(enabled);
+  return action;
+}
+
+struct ToolbarButton {
+  const char* key;
+  const char* tooltip;
+  const char* image;
+};
+constexpr ToolbarButton kToolbar[10] = {
+    {"Save", "Save/Recall Configuration", "Save"}, {"FanConfig", "Fan Configuration", "FanControl"},
+    {"Graphs", "Graphs", "Graph"},                 {"RegMap", "Register Map", "RegMap"},
+    {"Switches", "On-board Switches", "Switches"}, {"GeneralConfig", "General Configuration", "Config"},
+    {"GPIO", "GPIO", "GPIO"},                      {"Heaters", "Heaters", "Heaters"},
+    {"AutoControl", "Automatic Fan Control", "AFC"}, {"Alerts", "Limits/Interrupts", ""},
+};
+
+// Windows that Reset unloads and loads again, so that they read the chip anew.
+constexpr const char* kReloadedByReset[] = {names::Limits, names::VoltConfig, names::GenConfig, names::FanConfig,
+                                            names::AutoGraph};
+
+}  // namespace
+
+frmMain::frmMain() {
+  setObjectName("frmMain");
+  mdiArea = new QMdiArea(this);
+  mdiArea->setObjectName("mdiArea");
+  mdiArea->setBackground(QColor(171, 171, 171));
+  setCentralWidget(mdiArea);
+  BuildMenus();
+  BuildToolbar();
+  BuildStatusBar();
+
+  // 50 ms, off until start-up switches it on as its last step.
+  tmrMaster = new QTimer(this);
+  tmrMaster->setObjectName("tmrMaster");
+  tmrMaster->setInterval(50);
+  connect(tmrMaster, &QTimer::timeout, this, [] { tmrMaster_Timer(); });
+  AttachMasterTimer(tmrMaster);
+
+  windows::SetHost(
+      [this](Form* form) {
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (sub == nullptr) {
+          sub = mdiArea->addSubWindow(form);
+          sub->setWindowTitle(form->windowTitle());
+          sub->setAttribute(Qt::WA_DeleteOnClose, false);
+          sub->resize(form->size() + (sub->size() - sub->contentsRect().size()));
+        }
+        sub->show();
+        form->show();
+      },
+      [this](Form* form) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+          sub->raise();
+          mdiArea->setActiveSubWindow(sub);
+        } else {
+          form->raise();
+        }
+      });
+  windows::SetMainWindowUnload([this] { MDIForm_Unload(); });
+}
+
+frmMain::~frmMain() {
+  AttachMasterTimer(nullptr);
+  windows::SetHost(nullptr, nullptr);
+  windows::SetMainWindowUnload(nullptr);
+  if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void frmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  mnuFile = bar->addMenu("File");
+  mnuFile->setObjectName("mnuFile");
+  mnuSave = MenuItem(mnuFile, "mnuSave", "Save/Recall Configuration", true);
+  mnuLog = MenuItem(mnuFile, "mnuLog", "Log Data to File", false);
+  mnuExit = MenuItem(mnuFile, "mnuExit", "Exit", true);
+  mnuView = bar->addMenu("View");
+  mnuView->setObjectName("mnuView");
+  mnuRegMap = MenuItem(mnuView, "mnuRegMap", "Register Map", true);
+  mnuGraph = MenuItem(mnuView, "mnuGraph", "Graphs", true);
+  mnuLimits = MenuItem(mnuView, "mnuLimits", "Limits/Interrupts", true);
+  mnuConfig = bar->addMenu("Configuration");
+  mnuConfig->setObjectName("mnuConfig");
+  mnuVoltage = MenuItem(mnuConfig, "mnuVoltage", "VR Configuration", true);
+  mnuFanConfig = MenuItem(mnuConfig, "mnuFanConfig", "Fan Configuration", true);
+  mnuPECI = MenuItem(mnuConfig, "mnuPECI", "PECI Configuration", false);
+  mnuGenConfig = MenuItem(mnuConfig, "mnuGenConfig", "General Configuration", true);
+  mnuTHERM = MenuItem(mnuConfig, "mnuTHERM", "THERM Configuration", false);
+  mnuFanControl = bar->addMenu("Fan Control");
+  mnuFanControl->setObjectName("mnuFanControl");
+  mnuAutoControl = MenuItem(mnuFanControl, "mnuAutoControl", "Automatic Fan Control", true);
+  mnuManualControl = MenuItem(mnuFanControl, "mnuManualControl", "Manual Control", false);
+  mnuBoard = bar->addMenu("Hardware");
+  mnuBoard->setObjectName("mnuBoard");
+  mnuHeaters = MenuItem(mnuBoard, "mnuHeaters", "Heaters", false);
+  mnuWindow = bar->addMenu("Window");
+  mnuWindow->setObjectName("mnuWindow");
+  connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::FillWindowMenu);
+  mnuAbout = bar->addAction("About...");
+  mnuAbout->setObjectName("mnuAbout");
+
+  const std::pair<QAction*, void (frmMain::*)()> handlers[] = {
+      {mnuSave, &frmMain::mnuSave_Click},
+      {mnuLog, &frmMain::mnuLog_Click},
+      {mnuExit, &frmMain::mnuExit_Click},
+      {mnuRegMap, &frmMain::mnuRegMap_Click},
+      {mnuGraph, &frmMain::mnuGraph_Click},
+      {mnuLimits, &frmMain::mnuLimits_Click},
+      {mnuVoltage, &frmMain::mnuVoltage_Click},
+      {mnuFanConfig, &frmMain::mnuFanConfig_Click},
+      {mnuPECI, &frmMain::mnuPECI_Click},
+      {mnuGenConfig, &frmMain::mnuGenConfig_Click},
+      {mnuTHERM, &frmMain::mnuTHERM_Click},
+      {mnuAutoControl, &frmMain::mnuAutoControl_Click},
+      {mnuManualControl, &frmMain::mnuManualControl_Click},
+      {mnuHeaters, &frmMain::mnuHeaters_Click},
+      {mnuAbout, &frmMain::mnuAbout_Click},
+  };
+  for (auto [action, handler] : handlers) connect(action, &QAction::triggered, this, handler);
+}
+
+void frmMain::FillWindowMenu() {
+  mnuWindow->clear();
+  for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+    if (!sub->isVisible()) continue;
+    QAction* item = mnuWindow->addAction(sub->windowTitle());
+    item->setCheckable(true);
+    item->setChecked(sub == mdiArea->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, sub] { mdiArea->setActiveSubWindow(sub); });
+  }
+}
+
+void frmMain::BuildToolbar() {
+  tbToolBar = addToolBar("Toolbar");
+  tbToolBar->setObjectName("tbToolBar");
+  tbToolBar->setMovable(false);
+  tbToolBar->setIconSize(QSize(16, 16));
+  for (const ToolbarButton& b : kToolbar) {
+    QAction* button = tbToolBar->addAction(ToolbarIcon(b.image), b.tooltip);
+    button->setObjectName(b.key);
+    button->setToolTip(b.tooltip);
+    tbButtons.push_back(button);
+    connect(button, &QAction::triggered, this, [this, button] { tbToolBar_ButtonClick(button); });
+  }
+  tbToolBar->addSeparator();
+  cmbDevices = new QComboBox(tbToolBar);
+  cmbDevices->setObjectName("cmbDevices");
+  cmbDevices->setEditable(false);
+  cmbDevices->setMinimumContentsLength(14);
+  cmbDevices->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(cmbDevices, &QComboBox::activated, this, [this] { cmbDevices_Click(); });
+  tbToolBar->addWidget(cmbDevices);
+  cmdReset = new QPushButton("Reset", tbToolBar);
+  cmdReset->setObjectName("cmdReset");
+  connect(cmdReset, &QPushButton::clicked, this, &frmMain::cmdReset_Click);
+  tbToolBar->addWidget(cmdReset);
+}
+
+void frmMain::BuildStatusBar() {
+  sbStatusBar = statusBar();
+  sbStatusBar->setObjectName("sbStatusBar");
+  for (int i = 0; i < 3; ++i) {
+    sbPanel[i] = new QLabel(sbStatusBar);
+    sbPanel[i]->setObjectName(QString("sbPanel(%1)").arg(i + 1));
+    sbPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    sbPanel[i]->setContentsMargins(4, 0, 4, 0);
+  }
+  sbPanel[0]->setText("Status");
+  sbStatusBar->addWidget(sbPanel[0], 1);
+  sbStatusBar->addPermanentWidget(sbPanel[1]);
+  sbStatusBar->addPermanentWidget(sbPanel[2]);
+  // The date and time panels keep themselves current.
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setInterval(1000);
+  connect(clockTimer_, &QTimer::timeout, this, &frmMain::UpdateClockPanels);
+  clockTimer_->start();
+  UpdateClockPanels();
+}
+
+void frmMain::UpdateClockPanels() {
+  const QDateTime now = QDateTime::currentDateTime();
+  sbPanel[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+  sbPanel[2]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+}
+
+void frmMain::SetStatusText(const QString& text) { sbPanel[0]->setText(text); }
+
+void frmMain::RestorePlacement() {
+  QSettings settings = Settings();
+  settings.beginGroup("Settings");
+  int value[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    const int stored = settings.value(kPlacement[i].key, QString::number(kPlacement[i].defaultTwips)).toString().toInt(&ok);
+    value[i] = ok ? stored : kPlacement[i].defaultTwips;  // not a number: the default
+  }
+  // Position of the frame, size of the window: what the unload step writes back, so a round trip is exact.
+  move(Px(value[0]), Px(value[1]));
+  resize(Px(value[2]), Px(value[3]));
+}
+
+void frmMain::MDIForm_Load() {
+  RestorePlacement();
+  setWindowState(Qt::WindowMaximized);
+  setWindowTitle(gSimulationMode ? QString(kAppTitle) + " (Simulation Mode)" : QString(kAppTitle));
+  DeviceSearch();
+}
+
+void frmMain::DeviceSearch() {
+  frmSplash* splash = gSplash;
+  const int P = frmSplash::kProgressDesignWidth / 100;
+  auto progress = [&](int twips) {
+    if (splash) splash->SetProgressWidth(twips);
+  };
+  auto info = [&](const QString& text) {
+    if (!splash) return;
+    splash->lblProgInfo->setText(text);
+    splash->lblProgInfo->adjustSize();
+    splash->lblProgInfo->repaint();
+  };
+
+  // 5, 6: the enumerating animation.
+  progress(0);
+  info("Downloading Firmware...");
+  if (splash) {
+    splash->lblProgress->show();
+    splash->lblProgInfo->show();
+  }
+  info("Enumerating...");
+  int width = 0;
+  do {
+    width += P;
+    progress(width);
+    Delay(50);
+    QCoreApplication::processEvents();
+  } while (width < 30 * P);
+  // 7: connect, status not examined.
+  if (gUSBPresent) {
+    info("Connecting...");
+    gLinkType = LinkUSB;
+    ConnectAdapter(0x30, 0x33);
+    Delay(200);
+    QCoreApplication::processEvents();
+  }
+  progress(50 * P);
+  // 9: USB phase, every address.
+  if (gUSBPresent || gSimulationMode) {
+    gLinkType = LinkUSB;
+    info(QString("Searching for %1 on USB...").arg(QString::fromStdString(gDeviceName)));
+    Delay(1000);
+    for (int address = 0x20; address <= 0x60; ++address)
+      if (ReadRegister(address, 0x3E) == 0x41) cmbDevices->addItem(QString::fromStdString(num::Hex(address)) + "h on USB");
+  }
+  progress(75 * P);
+  // 11: SMBus phase, even addresses only.
+  if (gSMBusPresent) {
+    gLinkType = LinkSMBus;
+    info(QString("Searching for %1 on SMBus...").arg(QString::fromStdString(gDeviceName)));
+    Delay(1000);
+    for (int address = 0x20; address <= 0x60; address += 2)
+      if (ReadRegister(address, 0x3E) == 0x41)
+        cmbDevices->addItem(QString::fromStdString(num::Hex(address)) + "h on SMBus");
+  }
+  progress(100 * P);
+  // 13.
+  if (cmbDevices->count() > 0) {
+    cmbDevices->setCurrentIndex(0);
+    cmbDevices_Click();
+  } else if (rt::MessageBox("Failed to find any QMX6410 devices. Continue in simulation mode?", rt::Buttons::YesNo,
+                            rt::Icon::None, kAppTitle) == rt::Answer::Yes) {
+    gSimulationMode = true;
+    InitSimRegisters();
+  } else {
+    rt::EndProgram(0);
+  }
+  // 14: the full bar stays in view for a second.
+  if (splash) splash->lblProgInfo->repaint();
+  Delay(1000);
+}
+
+void frmMain::cmbDevices_Click() {
+  const std::string entry = cmbDevices->currentText().toStdString();
+  gDeviceAddress = static_cast<std::int32_t>(num::LeadingHex(entry, 0x7FFFFFFF));
+  if (entry.find("USB") != std::string::npos) {
+    gLinkType = LinkUSB;
+    mnuBoard->setEnabled(true);
+  }
+  if (entry.find("SMBus") != std::string::npos) {
+    gLinkType = LinkSMBus;
+    mnuBoard->setEnabled(false);
+  }
+}
+
+void frmMain::MDIForm_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (isMinimized()) return;  // the previous placement stays
+  const int value[4] = {Twips(pos().x()), Twips(pos().y()), Twips(width()), Twips(height())};
+  QSettings settings = Settings();
+  settings.beginGroup("Settings");
+  for (int i = 0; i < 4; ++i) settings.setValue(kPlacement[i].key, QString::number(value[i]));
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  for (Form* form : windows::LoadedInOrder()) windows::Unload(form);
+  MDIForm_Unload();
+  tmrMaster->stop();
+  event->accept();
+}
+
+void frmMain::tbToolBar_ButtonClick(QAction* button) {
+  // Failures of a window's opening are its own; the handler goes on regardless.
+  const QString key = button ? button->objectName() : QString();
+  if (key == "Save") windows::OpenByName(names::Save, true);
+  else if (key == "FanConfig") windows::OpenByName(names::FanConfig, true);
+  else if (key == "Graphs") windows::OpenByName(names::Graph, true);
+  else if (key == "RegMap") windows::OpenByName(names::RegMap, true);
+  else if (key == "GeneralConfig") windows::OpenByName(names::GenConfig, true);
+  else if (key == "Heaters") return;  // the heater window opens only from its menu item
+  else if (key == "AutoControl") windows::OpenByName(names::AutoGraph, true);
+  else if (key == "Alerts") windows::OpenByName(names::Limits, true);
+}
+
+void frmMain::cmdReset_Click() {
+  std::int32_t value = ReadRegister(gDeviceAddress, 0x10) | 0x02;
+  WriteRegister(gDeviceAddress, 0x10, value);
+  // Reload, in load order, every open window of the list, each once.
+  for (Form* form : windows::LoadedInOrder()) {
+    const std::string name = windows::NameOf(form);
+    if (std::find(std::begin(kReloadedByReset), std::end(kReloadedByReset), name) == std::end(kReloadedByReset))
+      continue;
+    windows::Unload(form);
+    windows::OpenByName(name, false);
+  }
+}
+
+void frmMain::mnuSave_Click() { windows::OpenByName(names::Save, false); }
+void frmMain::mnuLog_Click() { windows::OpenByName(names::Logging, false); }
+void frmMain::mnuExit_Click() { rt::EndProgram(0); }
+void frmMain::mnuRegMap_Click() { windows::OpenByName(names::RegMap, true); }
+void frmMain::mnuGraph_Click() { windows::OpenByName(names::Graph, true); }
+void frmMain::mnuLimits_Click() { windows::OpenByName(names::Limits, true); }
+void frmMain::mnuVoltage_Click() { windows::OpenByName(names::VoltConfig, true); }
+void frmMain::mnuFanConfig_Click() { windows::OpenByName(names::FanConfig, true); }
+void frmMain::mnuPECI_Click() { windows::OpenByName(names::PECI, false); }
+void frmMain::mnuGenConfig_Click() { windows::OpenByName(names::GenConfig, true); }
+void frmMain::mnuTHERM_Click() { windows::OpenByName(names::Therm, false); }
+void frmMain::mnuAutoControl_Click() { windows::OpenByName(names::AutoGraph, true); }
+void frmMain::mnuManualControl_Click() { windows::OpenByName(names::ManualControl, false); }
+void frmMain::mnuHeaters_Click() { windows::OpenByName(names::Heaters, false); }
+void frmMain::mnuAbout_Click() { windows::OpenByName(names::About, false); }
+
+}  // namespace qmx

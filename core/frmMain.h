@@ -1,0 +1,98 @@
+// The MDI main window: menus, toolbar with the device list and Reset, status bar, the master timer,
+// its placement in the settings store and the device search that runs while it loads.
+#pragma once
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <vector>
+
+namespace qmx {
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  frmMain();
+  ~frmMain() override;
+
+  void MDIForm_Load();
+  void MDIForm_Unload();
+  void cmbDevices_Click();
+  void tbToolBar_ButtonClick(QAction* button);
+  void cmdReset_Click();
+
+  void mnuSave_Click();
+  void mnuLog_Click();
+  void mnuExit_Click();
+  void mnuRegMap_Click();
+  void mnuGraph_Click();
+  void mnuLimits_Click();
+  void mnuVoltage_Click();
+  void mnuFanConfig_Click();
+  void mnuPECI_Click();
+  void mnuGenConfig_Click();
+  void mnuTHERM_Click();
+  void mnuAutoControl_Click();
+  void mnuManualControl_Click();
+  void mnuHeaters_Click();
+  void mnuAbout_Click();
+
+  // Status bar panel 1, which the data-log window writes.
+  void SetStatusText(const QString& text);
+
+  QMdiArea* mdiArea;
+  QMenu *mnuFile, *mnuView, *mnuConfig, *mnuFanControl, *mnuBoard, *mnuWindow;
+  QAction *mnuSave, *mnuLog, *mnuExit, *mnuRegMap, *mnuGraph, *mnuLimits, *mnuVoltage, *mnuFanConfig, *mnuPECI,
+      *mnuGenConfig, *mnuTHERM, *mnuAutoControl, *mnuManualControl, *mnuHeaters, *mnuAbout;
+  QToolBar* tbToolBar;
+  std::vector<QAction*> tbButtons;  // the ten buttons, left to right; each key is its objectName
+  QComboBox* cmbDevices;
+  QPushButton* cmdReset;
+  QStatusBar* sbStatusBar;
+  QLabel* sbPanel[3];
+  QTimer* tmrMaster;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void RestorePlacement();
+  void DeviceSearch();
+  void FillWindowMenu();
+  void UpdateClockPanels();
+
+  QTimer* clockTimer_;
+  bool unloaded_ = false;
+};
+
+inline frmMain* gMainWindow = nullptr;
+
+// The names under which the windows of every subsystem register (WindowRegistry).
+namespace names {
+inline constexpr const char* RegMap = "frmRegMap";
+inline constexpr const char* Save = "frmSave";
+inline constexpr const char* About = "frmAbout";
+inline constexpr const char* Graph = "frmGraph";
+inline constexpr const char* Limits = "frmLimits";
+inline constexpr const char* VoltConfig = "frmVoltConfig";
+inline constexpr const char* FanConfig = "frmFanConfig";
+inline constexpr const char* GenConfig = "frmGenConfig";
+inline constexpr const char* PECI = "frmPECI";
+inline constexpr const char* Therm = "frmTherm";
+inline constexpr const char* AutoGraph = "frmAutoGraph";
+inline constexpr const char* ManualControl = "frmManualControl";
+inline constexpr const char* Heaters = "frmHeaters";
+inline constexpr const char* Logging = "frmLogging";
+}  // namespace names
+
+}  // namespace qmx

@@ -1,0 +1,311 @@
+#include "core/frmRegMap.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/General.h"
+#include "core/RegMapActivity.h"
+#include "core/RegMapStuff.h"
+#include "core/Twips.h"
+#include "core/USBStuff.h"
+#include "platform/runtime/NumberText.h"
+
+namespace qmx {
+namespace {
+
+constexpr int kFormWidth = 8655;  // twips
+constexpr int kFormHeight = 6975;
+constexpr int kTreeIndent = 200;
+constexpr int kBitTop = 240;
+constexpr int kBitHeight = 600;
+constexpr int kInfoTop = 900;
+constexpr int kInfoWidth = 540;
+constexpr int kInfoHeight = 255;
+constexpr int kEnterKey = 13;
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+
+const QColor kRootColour(0, 128, 0);
+const QColor kRegisterColour(0, 0, 192);
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+template <class T>
+T* Named(T* widget, const QString& name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+QLabel* Caption(const QString& text, QWidget* parent, int left, int top, int width) {
+  auto* label = new QLabel(text, parent);
+  Place(label, left, top, width, 255);
+  return label;
+}
+
+std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+
+// Hex boxes: the leading hex digits; more than the 32-bit range can carry is the largest value.
+std::int32_t HexTextValue(const QLineEdit* box) {
+  return static_cast<std::int32_t>(num::LeadingHex(Text(box), kInt32Max));
+}
+
+// Decimal box: the leading number to the nearest whole number, halves to even, limited to 32 bits.
+std::int32_t DecimalTextValue(const QLineEdit* box) {
+  const double value = num::RoundEven(num::LeadingNumber(Text(box)));
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(kInt32Max)) return kInt32Max;
+  if (value <= static_cast<double>(kInt32Min)) return kInt32Min;
+  return static_cast<std::int32_t>(value);
+}
+
+QString Hex(std::int64_t value) { return QString::fromStdString(num::Hex(value)); }
+QString Decimal(std::int32_t value) { return QString::number(value); }
+
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+         (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+frmRegMap::frmRegMap() {
+  setObjectName("frmRegMap");
+  setWindowTitle("Register Map");
+  BuildControls();
+}
+
+void frmRegMap::BuildControls() {
+  Frame1 = Named(new QGroupBox("Register Map", this), "Frame1");
+  Place(Frame1, 120, 60, 3615, 6795);
+  TreeView1 = Named(new QTreeWidget(Frame1), "TreeView1");
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setColumnCount(1);
+  Place(TreeView1, 120, 300, 3375, 6375);
+
+  Frame3 = Named(new QGroupBox("Register Details", this), "Frame3");
+  Place(Frame3, 3855, 60, 4575, 2055);
+  lblRegDescription = Named(new QLabel("Description", Frame3), "lblRegDescription");
+  Place(lblRegDescription, 120, 300, 4335, 285);
+  QFont bold = lblRegDescription->font();
+  bold.setBold(true);
+  lblRegDescription->setFont(bold);
+  auto detail = [this](const char* name, const QString& caption, const QString& design, int top) {
+    Caption(caption, Frame3, 120, top, 2175);
+    auto* label = Named(new QLabel(design, Frame3), name);
+    Place(label, 2400, top, 2055, 255);
+    return label;
+  };
+  lblCurrentAddr = detail("lblCurrentAddr", "Address", "Address", 660);
+  lblReadOnly = detail("lblReadOnly", "Read Only", "ReadOnly", 960);
+  lblDecVal = detail("lblDecVal", "Current Value (Dec)", "DecVal", 1260);
+  lblHexVal = detail("lblHexVal", "Current Value (Hex)", "HexVal", 1560);
+
+  fraBits = Named(new QGroupBox("Bit Display", this), "fraBits");
+  Place(fraBits, 3855, 2175, 4575, 1455);
+  QFont big = font();
+  big.setPointSize(24);
+  QFont small = font();
+  small.setPointSize(7);
+  for (int i = 0; i < 8; ++i) {
+    lblBit[i] = Named(new QLabel("0", fraBits), QString("lblBit(%1)").arg(i));
+    lblBit[i]->setFont(big);
+    lblBit[i]->setAlignment(Qt::AlignCenter);
+    lblBit[i]->setCursor(Qt::PointingHandCursor);
+    lblBit[i]->installEventFilter(this);
+    Place(lblBit[i], 0, kBitTop, 546, kBitHeight);
+    lblInfo[i] = Named(new QLabel("X", fraBits), QString("lblInfo(%1)").arg(i));
+    lblInfo[i]->setFont(small);
+    lblInfo[i]->setAlignment(Qt::AlignCenter);
+    Place(lblInfo[i], 0, kInfoTop, kInfoWidth, kInfoHeight);
+  }
+
+  Frame6 = Named(new QGroupBox("Read/Write", this), "Frame6");
+  Place(Frame6, 3855, 3750, 4575, 3105);
+  auto box = [this](const char* name, const QString& caption, int top) {
+    Caption(caption, Frame6, 120, top + 45, 1395);
+    auto* edit = Named(new QLineEdit(Frame6), name);
+    Place(edit, 1560, top, 1320, 330);
+    return edit;
+  };
+  // Reading first, writing below it.
+  txtDevAddr = box("txtDevAddr", "Device Address", 360);
+  txtReadAddr = box("txtReadAddr", "Address", 800);
+  cmdRead = Named(new QPushButton("Read", Frame6), "cmdRead");
+  Place(cmdRead, 3000, 770, 1215, 390);
+  chkContRead = Named(new QCheckBox("Continuous Read", Frame6), "chkContRead");
+  Place(chkContRead, 1560, 1240, 2535, 330);
+  txtDec = box("txtDec", "Value(Dec)", 1760);
+  txtHex = box("txtHex", "Value(Hex)", 2200);
+  cmdWrite = Named(new QPushButton("Write", Frame6), "cmdWrite");
+  Place(cmdWrite, 3000, 1730, 1215, 390);
+
+  connect(cmdRead, &QPushButton::clicked, this, [this] { cmdRead_Click(); });
+  connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });
+  // Every change counts, typed or set by the other box: the mirroring flag stops the exchange.
+  connect(txtDec, &QLineEdit::textChanged, this, [this] { txtDec_Change(); });
+  connect(txtHex, &QLineEdit::textChanged, this, [this] { txtHex_Change(); });
+  txtDec->installEventFilter(this);
+  txtHex->installEventFilter(this);
+}
+
+bool frmRegMap::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (int i = 0; i < 8; ++i) {
+      if (watched == lblBit[i]) {
+        lblBit_Click(i);
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::KeyPress && (watched == txtDec || watched == txtHex)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const int code = enter ? kEnterKey : key->key();
+    if (watched == txtDec) txtDec_KeyDown(code, ShiftState(key->modifiers()));
+    else txtHex_KeyDown(code, ShiftState(key->modifiers()));
+  }
+  return Form::eventFilter(watched, event);
+}
+
+void frmRegMap::Form_Load() {
+  resize(Px(kFormWidth), Px(kFormHeight));
+  FillRegisterTree(TreeView1);
+  LayoutBitDisplay();
+  txtDevAddr->setText(Hex(gDeviceAddress));
+  if (QTreeWidgetItem* root = TreeView1->topLevelItem(0)) root->setExpanded(true);
+  gRegMapOpen = true;
+}
+
+void frmRegMap::Form_Unload() { gRegMapOpen = false; }
+
+void frmRegMap::LayoutBitDisplay() {
+  // Bit 7 leftmost, bit 0 rightmost, 100 twips from each side; each name centred under its bit.
+  const double w = Twips(fraBits->width());
+  const double width = (w - 200) / 8;
+  for (int k = 7; k >= 0; --k) {
+    const double left = w - ((k + 1) * width + 100);
+    lblBit[k]->setGeometry(Px(static_cast<int>(std::lround(left))), Px(kBitTop),
+                           Px(static_cast<int>(std::lround(width))), Px(kBitHeight));
+    QLabel* info = lblInfo[7 - k];
+    const double infoLeft = left + width / 2 - kInfoWidth / 2.0;
+    info->setGeometry(Px(static_cast<int>(std::lround(infoLeft))), Px(kInfoTop), Px(kInfoWidth), Px(kInfoHeight));
+  }
+}
+
+void frmRegMap::cmdRead_Click() {
+  const std::int32_t address = HexTextValue(txtReadAddr);
+  if (const RegisterRecord* record = FindRegister(address)) {
+    ShowRegister(static_cast<std::int16_t>(record - gRegisterTable.data()));
+    return;
+  }
+  lblRegDescription->setText("Unknown");
+  const QString addressText = Hex(address) + "h";
+  lblCurrentAddr->setText(addressText);
+  txtReadAddr->setText(addressText);
+  for (int j = 0; j < 8; ++j) lblInfo[j]->setText(QString::number(7 - j));
+  ShowValue(ReadRegister(HexTextValue(txtDevAddr), address));
+}
+
+void frmRegMap::ShowRegister(std::int16_t index) {
+  if (index < 0 || index >= kRegisterCount) return;
+  const RegisterRecord& r = gRegisterTable[static_cast<std::size_t>(index)];
+  lblRegDescription->setText(QString::fromStdString(r.Description) + " Register");
+  const QString addressText = Hex(r.Address) + "h";
+  lblCurrentAddr->setText(addressText);
+  txtReadAddr->setText(addressText);
+  lblReadOnly->setText(r.ReadOnly ? "Yes" : "No");
+  const QStringList names = QString::fromStdString(r.BitNames).split(':');
+  for (int j = 0; j < 8; ++j) lblInfo[j]->setText(j < names.size() ? names[j] : QString());
+  ShowValue(ReadRegister(HexTextValue(txtDevAddr), r.Address));
+}
+
+void frmRegMap::ShowValue(std::int32_t value) {
+  lblDecVal->setText(Decimal(value));
+  lblHexVal->setText(Hex(value));
+  ShowBits(value);
+}
+
+void frmRegMap::ShowBits(std::int32_t value) {
+  for (int k = 7; k >= 0; --k) lblBit[k]->setText((value >> k) & 1 ? "1" : "0");
+}
+
+void frmRegMap::TreeView1_NodeClick(QTreeWidgetItem* node) {
+  if (node == nullptr || node->parent() == nullptr) return;  // the root "Register Map"
+  if (const RegisterRecord* record = FindRegisterByName(node->text(0).toStdString()))
+    ShowRegister(static_cast<std::int16_t>(record - gRegisterTable.data()));
+}
+
+void frmRegMap::cmdWrite_Click() {
+  const std::int32_t device = HexTextValue(txtDevAddr);
+  const std::int32_t reg = HexTextValue(txtReadAddr);
+  // Always the decimal box: the hex box only mirrors it. The link clamps it into a byte.
+  WriteRegister(device, reg, DecimalTextValue(txtDec));
+  cmdRead_Click();
+}
+
+void frmRegMap::lblBit_Click(int index) {
+  if (index < 0 || index > 7) return;
+  lblBit[index]->setText(lblBit[index]->text() == "0" ? "1" : "0");
+  std::int32_t value = 0;
+  for (int k = 7; k >= 0; --k)
+    if (lblBit[k]->text() != "0") value += 1 << k;
+  // To the register named in the address box, whichever register the bits came from.
+  WriteRegister(HexTextValue(txtDevAddr), HexTextValue(txtReadAddr), value);
+  cmdRead_Click();
+}
+
+void frmRegMap::txtDec_Change() {
+  if (mirroring_) return;
+  mirroring_ = true;
+  txtHex->setText(Hex(DecimalTextValue(txtDec)));
+  mirroring_ = false;
+}
+
+void frmRegMap::txtHex_Change() {
+  if (mirroring_) return;
+  mirroring_ = true;
+  txtDec->setText(Decimal(HexTextValue(txtHex)));
+  mirroring_ = false;
+}
+
+void frmRegMap::txtDec_KeyDown(int keyCode, int /*shift*/) {
+  if (keyCode == kEnterKey) cmdWrite_Click();
+}
+
+void frmRegMap::txtHex_KeyDown(int keyCode, int /*shift*/) {
+  if (keyCode == kEnterKey) cmdWrite_Click();
+}
+
+void FillRegisterTree(QTreeWidget* tree) {
+  tree->clear();
+  tree->setIndentation(Px(kTreeIndent));
+  auto* root = new QTreeWidgetItem(tree, QStringList{"Register Map"});
+  root->setForeground(0, kRootColour);
+  for (RegisterRecord& record : gRegisterTable) {
+    // Rebuilt from the plain name, so the address prefix appears once however often this runs.
+    if (!record.Name.empty()) record.Name = num::Hex(record.Address) + "h - " + record.Description;
+    auto* node = new QTreeWidgetItem(root, QStringList{QString::fromStdString(record.Name)});
+    node->setForeground(0, kRegisterColour);
+  }
+}
+
+bool RegMapContinuousReadTicked() {
+  const frmRegMap* form = windows::Find<frmRegMap>();
+  return form != nullptr && form->chkContRead->checkState() == Qt::Checked;
+}
+
+void RegMapContinuousRead() {
+  if (frmRegMap* form = windows::Find<frmRegMap>()) form->cmdRead_Click();
+}
+
+}  // namespace qmx

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kit {
+
+/// Slider over 0 to 100, vertical (0 at the bottom) or horizontal (0 at the left). The user presses
+/// anywhere on it and drags; every value change the user makes raises Change, also during a drag.
+/// MouseDown and MouseUp report the button's press and release. Setting the value from the program
+/// raises no event.
+class GSlider : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr double kMinimum = 0.0;
+  static constexpr double kMaximum = 100.0;
+
+  explicit GSlider(Qt::Orientation orientation = Qt::Vertical, QWidget* parent = nullptr);
+
+  void setOrientation(Qt::Orientation orientation);
+  Qt::Orientation orientation() const { return orientation_; }
+
+  /// Held within 0 to 100; a value that is not a number is ignored.
+  void setValue(double value);
+  double value() const { return value_; }
+
+  /// Pixel positions of 0 and 100 along the groove at the current size.
+  double pixelOfMinimum() const;
+  double pixelOfMaximum() const;
+
+  QSize sizeHint() const override;
+
+ signals:
+  void Change();
+  void MouseDown();
+  void MouseUp();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void userSet(QPointF pos);
+
+  Qt::Orientation orientation_;
+  double value_ = 0.0;
+  bool pressed_ = false;
+};
+
+/// The slider value for a pointer at `pos` along a groove from p0 (value 0) to p1 (value 100).
+double sliderValueAt(double pos, double p0, double p1);
+
+}  // namespace kit

@@ -1,0 +1,97 @@
+#pragma once
+// Geometry of the kit's widgets as plain functions: scales and ticks, value to pixel, time labels,
+// zoom by edge dragging and the layouts of the gauge and the chart. No painting here.
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+namespace kit {
+
+/// A closed interval of axis values; lo may equal hi only transiently.
+struct Range {
+  double lo = 0.0;
+  double hi = 1.0;
+  double span() const { return hi - lo; }
+  bool operator==(const Range&) const = default;
+};
+
+/// Tick step of 1, 2 or 5 times a power of ten that cuts span into at most maxTicks intervals.
+double niceStep(double span, int maxTicks);
+/// Tick values at whole multiples of niceStep(r.span(), maxTicks) inside r.
+std::vector<double> niceTicks(Range r, int maxTicks);
+/// The smallest range of whole steps that holds lo..hi; an empty span opens to one step each side.
+Range niceRange(double lo, double hi, int maxTicks);
+/// A tick's text with as many decimals as the step needs ("-50", "0.25", "1.5").
+QString tickLabel(double value, double step);
+
+/// Linear map of an axis range onto pixels: p0 is the pixel of r.lo, p1 the pixel of r.hi.
+double valueToPixel(double v, Range r, double p0, double p1);
+double pixelToValue(double p, Range r, double p0, double p1);
+/// The value held inside r (NaN counts as r.lo).
+double clampToRange(double v, Range r);
+/// The pixel of a value pinned to the range's ends, so that out-of-scale values stay on the scale.
+double pinnedPixel(double v, Range r, double p0, double p1);
+
+/// Ticks of a time axis: whole multiples of a step of local time of day, in ms since the epoch.
+struct TimeTicks {
+  qint64 stepMs = 1000;
+  std::vector<qint64> ticks;
+};
+TimeTicks timeTicks(qint64 loMs, qint64 hiMs, int maxTicks, int utcOffsetSeconds);
+/// Local time text by a format where %H, %M and %S are two-digit hours, minutes, seconds, %% is %.
+QString formatTime(qint64 msSinceEpoch, const QString& format);
+
+/// The end of a range that a zoom arrow moves.
+enum class RangeEdge { Low, High };
+/// The range after the user has dragged one edge to newValue: the other edge stays, and the
+/// span stays within minSpan..maxSpan.
+Range dragEdge(Range r, RangeEdge edge, double newValue, double minSpan, double maxSpan);
+
+/// Where a vertical gauge draws its parts, in widget pixels.
+struct GaugeLayout {
+  double scaleTop = 0;     // pixel of the scale's maximum
+  double scaleBottom = 0;  // pixel of the scale's minimum
+  double labelRight = 0;   // tick labels end here
+  QRectF tube;             // the column filled up to the reading
+  double markerLeft = 0;   // limit markers stand between here
+  double markerRight = 0;  // and here, right of the tube
+  QRectF caption;
+};
+GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool captionAbove);
+
+/// The zoom arrows of a chart, one at each draggable edge of an axis.
+enum class ZoomHandle { None = -1, XLow = 0, XHigh, Y0Low, Y0High, Y1Low, Y1High };
+constexpr int kZoomHandleCount = 6;
+
+struct StripLayoutInput {
+  QSizeF size;
+  double textHeight = 12;
+  double leftLabelWidth = 0;   // widest tick label of the left Y axis
+  double rightLabelWidth = 0;  // of the right Y axis; 0 when there is none
+  bool rightAxis = false;
+  double legendHeight = 0;
+};
+struct StripLayout {
+  QRectF plot;
+  QRectF legend;  // a band across the top of the widget
+  std::array<QPointF, kZoomHandleCount> handles{};
+  double leftTitleX = 0;   // centre of the left axis title column
+  double rightTitleX = 0;  // centre of the right axis title column
+  double xTitleY = 0;      // centre of the time or X axis title row
+};
+StripLayout stripLayout(const StripLayoutInput& in);
+/// The zoom arrow under pos among the enabled ones, or None.
+ZoomHandle handleAt(const StripLayout& layout, QPointF pos, const std::array<bool, kZoomHandleCount>& enabled,
+                    double radius);
+
+/// Legend entries flowed left to right in rows of the given width; returns each entry's rectangle.
+std::vector<QRectF> flowLegend(const std::vector<double>& widths, QRectF area, double rowHeight,
+                               double* totalHeight);
+
+}  // namespace kit

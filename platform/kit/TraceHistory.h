@@ -1,0 +1,64 @@
+#pragma once
+// A strip chart trace's bounded history and its reduction to one minimum and maximum per pixel column.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+/// What one pixel column of a trace shows: the extremes and the first and last value in it.
+struct Column {
+  bool empty = true;
+  float min = 0, max = 0, first = 0, last = 0;
+};
+
+/// The last `capacity` values of one trace with their times (ms from the chart's time base), in a
+/// ring buffer. Appending is constant time; the oldest value goes once the ring is full. Each block
+/// of kBlock slots keeps its minimum and maximum so that a column over many values costs little.
+class TraceHistory {
+ public:
+  static constexpr std::size_t kBlock = 32;
+  /// One hour at 20 values a second, with room to spare; rounded up to whole blocks.
+  static constexpr std::size_t kDefaultCapacity = 80000;
+
+  explicit TraceHistory(std::size_t capacity = kDefaultCapacity);
+
+  /// Adds a value; a time before the last one is taken as the last (the ring stays in time order).
+  void append(std::int32_t timeMs, float value);
+  void clear();
+
+  std::size_t size() const { return count_; }
+  std::size_t capacity() const { return capacity_; }
+  /// Bytes held by the buffers (their allocated capacity).
+  std::size_t bytes() const;
+
+  /// Value and time by age: index 0 is the oldest held.
+  std::int32_t timeAt(std::size_t i) const { return times_[physical(i)]; }
+  float valueAt(std::size_t i) const { return values_[physical(i)]; }
+  /// Index of the first value whose time is at or after t (size() when there is none).
+  std::size_t lowerBound(std::int32_t t) const;
+  /// Extremes, first and last of the values i0 .. i1-1.
+  Column reduce(std::size_t i0, std::size_t i1) const;
+
+ private:
+  std::size_t physical(std::size_t i) const {
+    const std::size_t p = head_ + i;
+    return p >= capacity_ ? p - capacity_ : p;
+  }
+  void reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const;
+  template <typename T>
+  void grow(std::vector<T>& v, std::size_t limit);
+
+  std::size_t capacity_;
+  std::size_t head_ = 0;   // slot of the oldest value
+  std::size_t count_ = 0;
+  std::vector<std::int32_t> times_;
+  std::vector<float> values_;
+  std::vector<float> blockMin_, blockMax_;
+};
+
+/// Reduces the values with times in [t0, t1) to `columns` equal time columns.
+void decimate(const TraceHistory& h, double t0, double t1, int columns, std::vector<Column>& out);
+
+}  // namespace kit

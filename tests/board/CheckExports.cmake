@@ -1,0 +1,18 @@
+# cmake -DNM=<nm> -DLIB=<library> -DEXPECTED=<a,b,c> -P CheckExports.cmake
+# Fails unless the library's dynamic symbol table defines exactly the expected names.
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(found "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND found ${name})
+endforeach()
+string(REPLACE "," ";" expected "${EXPECTED}")
+list(SORT found)
+list(SORT expected)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "${LIB} exports [${found}], expected [${expected}]")
+endif()

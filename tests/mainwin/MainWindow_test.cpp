@@ -1,0 +1,270 @@
+// The main window: device search with the splash, placement, commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <filesystem>
+
+#include "core/MainWindowSteps.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
+#include "platform/runtime/Settings.h"
+#include "tests/core/Board.h"
+#include "tests/core/Fixture.h"
+
+namespace qmx {
+namespace {
+
+QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, kAppTitle); }
+
+class MainWindowTest : public test::CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    settingsDir_ = ::testing::TempDir() + "qmx-settings-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(settingsDir_);
+    rt::SetSettingsFolder(settingsDir_);
+    qmx_board_reset();
+  }
+  void TearDown() override {
+    CoreFixture::TearDown();
+    rt::SetSettingsFolder({});
+  }
+  // Start-up as far as the main window with the given links present.
+  void StartWith(bool smbus, bool usb) {
+    if (smbus || usb) UseStandins();
+    qmx_board_set_adapter(usb ? 1 : 0);
+    gSMBusPresent = smbus;
+    gUSBPresent = usb;
+    SetDeviceName();
+    ShowSplashWindow();
+    LoadMainWindow();
+  }
+  QStringList Entries() const {
+    QStringList list;
+    for (int i = 0; i < gMainWindow->cmbDevices->count(); ++i) list << gMainWindow->cmbDevices->itemText(i);
+    return list;
+  }
+  std::string settingsDir_;
+};
+
+TEST_F(MainWindowTest, SimulationFromStartListsEveryUsbAddress) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  const QStringList entries = Entries();
+  ASSERT_EQ(entries.size(), 65);
+  EXPECT_EQ(entries.first(), "20h on USB");
+  EXPECT_EQ(entries.last(), "60h on USB");
+  EXPECT_EQ(gMainWindow->cmbDevices->currentIndex(), 0);
+  EXPECT_EQ(gDeviceAddress, 0x20);
+  EXPECT_EQ(gLinkType, LinkUSB);
+  EXPECT_TRUE(gMainWindow->mnuBoard->isEnabled());
+  EXPECT_EQ(gMainWindow->windowTitle(), "QMX6410 Evaluation Software (Simulation Mode)");
+  EXPECT_EQ(gSplash, nullptr);  // unloaded after the main window's load
+  EXPECT_TRUE(gMainWindow->isVisible());
+  EXPECT_TRUE(gMainWindow->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, BothLinksListUsbEntriesFirstAndSelectTheFirst) {
+  qmx_board_remove_chips();
+  qmx_board_add_chip(0x2E, QMX_BOARD_BOTH);
+  qmx_board_add_chip(0x21, QMX_BOARD_USB);
+  qmx_board_add_chip(0x2F, QMX_BOARD_SMBUS);  // odd: the SMBus scan never asks there
+  qmx_board_add_chip(0x40, QMX_BOARD_SMBUS);
+  StartWith(true, true);
+  EXPECT_EQ(Entries(), QStringList({"21h on USB", "2Eh on USB", "2Eh on SMBus", "40h on SMBus"}));
+  EXPECT_EQ(gDeviceAddress, 0x21);
+  EXPECT_EQ(gLinkType, LinkUSB);
+  EXPECT_EQ(gMainWindow->windowTitle(), "QMX6410 Evaluation Software");
+  // The connect request went out once before the scan.
+  const auto connects = test::BoardCalls("VendorIORequest");
+  ASSERT_FALSE(connects.empty());
+  EXPECT_EQ(test::Args(connects[0]), (std::vector<int>{0xDD, 0x30, 0x33, 0, 0}));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, DeviceChoiceSetsAddressLinkAndHardwareMenu) {
+  StartWith(true, true);
+  QComboBox* list = gMainWindow->cmbDevices;
+  ASSERT_EQ(Entries(), QStringList({"2Eh on USB", "2Eh on SMBus"}));
+  list->setCurrentIndex(1);
+  gMainWindow->cmbDevices_Click();
+  EXPECT_EQ(gDeviceAddress, 0x2E);
+  EXPECT_EQ(gLinkType, LinkSMBus);
+  EXPECT_FALSE(gMainWindow->mnuBoard->isEnabled());
+  list->setCurrentIndex(0);
+  gMainWindow->cmbDevices_Click();
+  EXPECT_EQ(gLinkType, LinkUSB);
+  EXPECT_TRUE(gMainWindow->mnuBoard->isEnabled());
+}
+
+TEST_F(MainWindowTest, NothingFoundAcceptedRunsInSimulationWithAnEmptyList) {
+  qmx_board_remove_chips();
+  answers = {rt::Answer::Yes};
+  StartWith(true, false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt, "Failed to find any QMX6410 devices. Continue in simulation mode?");
+  EXPECT_EQ(boxes[0].buttons, rt::Buttons::YesNo);
+  EXPECT_TRUE(gSimulationMode);
+  EXPECT_EQ(gDeviceAddress, 0);
+  EXPECT_EQ(gLinkType, LinkSMBus);
+  EXPECT_EQ(gSimRegisters[0x3E], 0x41);
+  EXPECT_EQ(gMainWindow->windowTitle(), "QMX6410 Evaluation Software");  // set before the question
+}
+
+TEST_F(MainWindowTest, NothingFoundDeclinedEndsWithoutWindowOrSettings) {
+  qmx_board_remove_chips();
+  answers = {rt::Answer::No};
+  EXPECT_THROW(StartWith(true, false), test::ProgramEnded);
+  EXPECT_FALSE(gMainWindow != nullptr && gMainWindow->isVisible());
+  EXPECT_FALSE(QDir(QString::fromStdString(settingsDir_)).exists() &&
+               !QDir(QString::fromStdString(settingsDir_)).isEmpty());
+}
+
+TEST_F(MainWindowTest, SplashShowsVersionAndFullProgress) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  SetDeviceName();
+  ShowSplashWindow();
+  EXPECT_EQ(gSplash->lblVersion->text(), "Version 1.0.2");
+  EXPECT_EQ(gSplash->lblProductName->text(), "QMX6410 Evaluation Software");
+  EXPECT_EQ(gSplash->pos(), QPoint(2000 / 15, 2000 / 15));
+  gMainWindow = new frmMain();
+  gMainWindow->MDIForm_Load();
+  EXPECT_EQ(gSplash->ProgressWidth(), 5500);  // 100 x P, P = 55
+  EXPECT_TRUE(gSplash->lblProgress->isVisibleTo(gSplash));
+  EXPECT_EQ(gSplash->lblProgInfo->text(), "Searching for QMX6410 on USB...");
+}
+
+TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  {
+    QSettings s = Store();
+    s.setValue("Settings/MainLeft", "abc");  // not a number: the default
+    s.setValue("Settings/MainTop", "1500");
+  }
+  StartWith(false, false);
+  const QRect normal = gMainWindow->normalGeometry();
+  EXPECT_EQ(normal.topLeft(), QPoint(1000 / 15, 1500 / 15));
+  EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
+  gMainWindow->showNormal();
+  gMainWindow->move(30, 40);
+  gMainWindow->resize(500, 400);
+  gMainWindow->close();
+  QSettings s = Store();
+  EXPECT_EQ(s.value("Settings/MainLeft").toString(), "450");
+  EXPECT_EQ(s.value("Settings/MainTop").toString(), "600");
+  EXPECT_EQ(s.value("Settings/MainWidth").toString(), "7500");
+  EXPECT_EQ(s.value("Settings/MainHeight").toString(), "6000");
+  // The next start restores what was saved.
+  CloseStartupWindows();
+  StartWith(false, false);
+  EXPECT_EQ(gMainWindow->normalGeometry().size(), QSize(500, 400));
+}
+
+TEST_F(MainWindowTest, MinimizedAtCloseAndExitSaveNothing) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gMainWindow->showMinimized();
+  gMainWindow->close();
+  EXPECT_FALSE(Store().contains("Settings/MainLeft"));
+  CloseStartupWindows();
+  StartWith(false, false);
+  EXPECT_THROW(gMainWindow->mnuExit->trigger(), test::ProgramEnded);
+  EXPECT_FALSE(Store().contains("Settings/MainLeft"));
+}
+
+TEST_F(MainWindowTest, FatalLinkErrorSavesThePlacement) {
+  StartWith(false, true);
+  qmx_board_fail("VendorIORequest", -1, 3, 1);
+  EXPECT_THROW(ReadRegister(gDeviceAddress, 0x10), test::ProgramEnded);
+  EXPECT_TRUE(Store().contains("Settings/MainLeft"));
+}
+
+TEST_F(MainWindowTest, MenusAndToolbarAsDesigned) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  frmMain* m = gMainWindow;
+  for (QAction* disabled : {m->mnuLog, m->mnuPECI, m->mnuTHERM, m->mnuManualControl, m->mnuHeaters})
+    EXPECT_FALSE(disabled->isEnabled()) << disabled->text().toStdString();
+  EXPECT_EQ(m->mnuSave->text(), "Save/Recall Configuration");
+  EXPECT_EQ(m->mnuAbout->text(), "About...");
+  QStringList keys, tips;
+  for (QAction* b : m->tbButtons) keys << b->objectName(), tips << b->toolTip();
+  EXPECT_EQ(keys, QStringList({"Save", "FanConfig", "Graphs", "RegMap", "Switches", "GeneralConfig", "GPIO", "Heaters",
+                               "AutoControl", "Alerts"}));
+  EXPECT_EQ(tips[4], "On-board Switches");
+  EXPECT_EQ(tips[9], "Limits/Interrupts");
+  EXPECT_EQ(m->cmdReset->text(), "Reset");
+  EXPECT_EQ(m->sbPanel[0]->text(), "Status");
+  EXPECT_FALSE(m->sbPanel[1]->text().isEmpty());
+  EXPECT_FALSE(m->tmrMaster->isActive());
+  EXPECT_EQ(m->tmrMaster->interval(), 50);
+}
+
+// Stand-ins for windows of other subsystems, to see what the commands do with them.
+struct Counts {
+  int loads = 0;
+  std::vector<std::string> order;
+};
+Counts gCounts;
+template <int N>
+class Dummy : public Form {
+ public:
+  void Form_Load() override {
+    ++gCounts.loads;
+    gCounts.order.push_back(objectName().toStdString());
+  }
+};
+
+TEST_F(MainWindowTest, OpenVersusOpenAndRaiseAndDeadButtons) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gCounts = {};
+  windows::Register<Dummy<1>>(names::Limits);
+  windows::Register<Dummy<2>>(names::Heaters);
+  windows::Register<Dummy<3>>(names::GenConfig);
+  gMainWindow->mnuLimits->trigger();
+  gMainWindow->mnuGenConfig->trigger();
+  QMdiSubWindow* limits = qobject_cast<QMdiSubWindow*>(windows::FindByName(names::Limits)->parentWidget());
+  ASSERT_NE(limits, nullptr);
+  gMainWindow->mnuLimits->trigger();  // loaded already: only raised
+  EXPECT_EQ(gCounts.loads, 2);
+  EXPECT_EQ(gMainWindow->mdiArea->activeSubWindow(), limits);
+  for (const char* key : {"Switches", "GPIO", "Heaters"})
+    for (QAction* b : gMainWindow->tbButtons)
+      if (b->objectName() == key) b->trigger();
+  EXPECT_EQ(windows::FindByName(names::Heaters), nullptr);
+  EXPECT_EQ(windows::LoadedInOrder().size(), 2u);
+}
+
+TEST_F(MainWindowTest, ResetSetsTheResetBitAndReloadsListedWindowsInLoadOrder) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  windows::Register<Dummy<4>>(names::GenConfig);
+  windows::Register<Dummy<5>>(names::Limits);
+  windows::Register<Dummy<6>>(names::RegMap);
+  windows::OpenByName(names::GenConfig, false)->setObjectName("gen");
+  windows::OpenByName(names::RegMap, false)->setObjectName("regmap");
+  windows::OpenByName(names::Limits, false)->setObjectName("limits");
+  gSimRegisters[0x10] = 0x01;
+  gCounts = {};
+  gMainWindow->cmdReset->click();
+  EXPECT_EQ(gSimRegisters[0x10], 0x03);
+  EXPECT_EQ(gCounts.loads, 2);  // the register map is left alone
+  const auto loaded = windows::LoadedInOrder();
+  ASSERT_EQ(loaded.size(), 3u);
+  EXPECT_EQ(windows::NameOf(loaded[0]), names::RegMap);
+  EXPECT_EQ(windows::NameOf(loaded[1]), names::GenConfig);
+  EXPECT_EQ(windows::NameOf(loaded[2]), names::Limits);
+}
+
+}  // namespace
+}  // namespace qmx
