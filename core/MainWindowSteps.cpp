@@ -3,11 +3,15 @@
 #include "core/WindowRegistry.h"
 #include "core/frmAbout.h"
 #include "core/frmMain.h"
+#include "core/frmRegMap.h"
+#include "core/frmSave.h"
 #include "core/frmSplash.h"
 
 namespace qmx {
 
 void RegisterCoreWindows() {
+  windows::Register<frmRegMap>(names::RegMap);
+  windows::Register<frmSave>(names::Save);
   windows::Register<frmAbout>(names::About);
 }
 

@@ -41,6 +41,7 @@ std::int16_t ReadRegister(std::int32_t device, std::int32_t reg) {
   if (gSimulationMode) return (reg >= 0 && reg < kSimRegisterCount) ? gSimRegisters[static_cast<std::size_t>(reg)] : 0;
   switch (gLinkType) {
     case LinkUSB: {
+      if (!FitsByte(reg)) return 0;  // not a register the adapter can address
       gTransferBuffer[0] = 0;
       if (Request(UsbReqRegister, device, reg, 1, 1, gTransferBuffer.data()) != 0) ReportLinkError(3);
       return gTransferBuffer[0];
@@ -70,6 +71,8 @@ std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t& 
   }
   switch (gLinkType) {
     case LinkUSB: {
+      // A register beyond a byte would run into the value byte of the index and write the wrong one.
+      if (!FitsByte(reg)) return 0;
       std::uint8_t none[1] = {0};
       const std::int16_t status = Request(UsbReqRegister, device, value * 256 + reg, 0, 0, none);
       if (status != 0) {
@@ -110,6 +113,7 @@ std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int
   }
   switch (gLinkType) {
     case LinkUSB: {
+      if (!FitsByte(first)) return 0;
       const std::int16_t status = Request(UsbReqBlockRead, device, first, 1, static_cast<std::int16_t>(n),
                                           gTransferBuffer.data());
       if (status != 0) ReportLinkError(3);

@@ -134,20 +134,20 @@ void frmRegMap::BuildControls() {
   auto box = [this](const char* name, const QString& caption, int top) {
     Caption(caption, Frame6, 120, top + 45, 1395);
     auto* edit = Named(new QLineEdit(Frame6), name);
-    Place(edit, 1560, top, 1320, 330);
+    Place(edit, 1560, top, 1440, 330);
     return edit;
   };
   // Reading first, writing below it.
   txtDevAddr = box("txtDevAddr", "Device Address", 360);
   txtReadAddr = box("txtReadAddr", "Address", 800);
   cmdRead = Named(new QPushButton("Read", Frame6), "cmdRead");
-  Place(cmdRead, 3000, 770, 1215, 390);
+  Place(cmdRead, 3120, 770, 1215, 390);
   chkContRead = Named(new QCheckBox("Continuous Read", Frame6), "chkContRead");
   Place(chkContRead, 1560, 1240, 2535, 330);
   txtDec = box("txtDec", "Value(Dec)", 1760);
   txtHex = box("txtHex", "Value(Hex)", 2200);
   cmdWrite = Named(new QPushButton("Write", Frame6), "cmdWrite");
-  Place(cmdWrite, 3000, 1730, 1215, 390);
+  Place(cmdWrite, 3120, 1730, 1215, 390);
 
   connect(cmdRead, &QPushButton::clicked, this, [this] { cmdRead_Click(); });
   connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });

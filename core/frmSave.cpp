@@ -1,5 +1,7 @@
 #include "core/frmSave.h"
 
+#include "core/WrapCheckBox.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QPointer>
@@ -58,7 +60,7 @@ frmSave::frmSave() {
   QFont plain = bold;
   plain.setBold(false);
 
-  chkNotDefaults = Named(new QCheckBox("Only save registers that differ from their defaults ", Frame2), "chkNotDefaults");
+  chkNotDefaults = Named(new WrapCheckBox("Only save registers that differ from their defaults ", Frame2), "chkNotDefaults");
   Label2 = Named(new QLabel("Add Comment", Frame2), "Label2");
   txtComment = Named(new QLineEdit(Frame2), "txtComment");
   cmdsave = Named(new QPushButton("Save  Current Configuration", Frame2), "cmdsave");

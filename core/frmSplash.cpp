@@ -83,12 +83,12 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) 
 
   lblProductName = MakeLabel(this, "lblProductName", "Product", 18, true);
   lblProductName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblProductName->setGeometry(Px(1500), Px(400), Px(5700), Px(600));
+  lblProductName->setGeometry(Px(1500), Px(350), Px(5600), Px(1100));
   lblProductName->setWordWrap(true);
   lblVersion = MakeLabel(this, "lblVersion", "Version", 12, true);
-  lblVersion->setGeometry(Px(1500), Px(1500), Px(5400), Px(400));
+  lblVersion->setGeometry(Px(1500), Px(1550), Px(5400), Px(400));
   lblPlatform = MakeLabel(this, "lblPlatform", "Windows XP/2000", 12, false);
-  lblPlatform->setGeometry(Px(1500), Px(1950), Px(5400), Px(400));
+  lblPlatform->setGeometry(Px(1500), Px(2000), Px(5400), Px(400));
 
   lblProgInfo = MakeLabel(this, "lblProgInfo", "x", 8.25, true);
   lblProgInfo->move(Px(900), Px(3050));

@@ -65,7 +65,7 @@ void Strip::setClock(Clock clock) {
 }
 
 void Strip::addValue(int trace, double value) {
-  if (!validTrace(trace)) return;
+  if (!validTrace(trace) || std::isnan(value)) return;  // a NaN would poison the column extremes
   const qint64 now = clock_();
   if (!haveBase_) {
     timeBase_ = now;
@@ -73,8 +73,6 @@ void Strip::addValue(int trace, double value) {
   }
   const qint64 limit = std::numeric_limits<std::int32_t>::max();
   const auto rel = std::int32_t(std::clamp<qint64>(now - timeBase_, -limit, limit));
-  // Measurements fit a float; a NaN would poison the column extremes, so it is skipped.
-  if (std::isnan(value)) return;
   traces_[trace].history.append(rel, float(value));
   update();
 }
@@ -143,7 +141,9 @@ void Strip::plotPoint(int channel, double x, double y) {
   update();
 }
 
-QVector<QPointF> Strip::points(int channel) const { return validTrace(channel) ? traces_[channel].points : QVector<QPointF>(); }
+QVector<QPointF> Strip::points(int channel) const {
+  return validTrace(channel) ? traces_[channel].points : QVector<QPointF>();
+}
 
 void Strip::setChannelStyle(int channel, PlotStyle style) {
   if (!validTrace(channel)) return;
@@ -171,7 +171,9 @@ void Strip::setLabelText(int index, const QString& text) {
   update();
 }
 
-QString Strip::labelText(int index) const { return index >= 0 && index < kLabelCount ? labels_[index].text : QString(); }
+QString Strip::labelText(int index) const {
+  return index >= 0 && index < kLabelCount ? labels_[index].text : QString();
+}
 
 bool Strip::usesRightAxis() const {
   if (!yAxes_[1].title.isEmpty()) return true;
@@ -205,7 +207,8 @@ void Strip::mouseMoveEvent(QMouseEvent* e) {
   const QRectF& plot = f.layout.plot;
   const QPointF d = e->position() - dragStart_;
   const bool xHandle = dragHandle_ == ZoomHandle::XLow || dragHandle_ == ZoomHandle::XHigh;
-  const bool low = dragHandle_ == ZoomHandle::XLow || dragHandle_ == ZoomHandle::Y0Low || dragHandle_ == ZoomHandle::Y1Low;
+  const bool low =
+      dragHandle_ == ZoomHandle::XLow || dragHandle_ == ZoomHandle::Y0Low || dragHandle_ == ZoomHandle::Y1Low;
   const RangeEdge edge = low ? RangeEdge::Low : RangeEdge::High;
   if (xHandle) {
     const double edgePixel = (low ? plot.left() : plot.right()) + d.x();

@@ -179,7 +179,8 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
       p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
     }
   } else {
-    const double labelW = std::max(fm.horizontalAdvance(tickLabel(f.x.lo, 1)), fm.horizontalAdvance(tickLabel(f.x.hi, 1)));
+    const double labelW =
+        std::max(fm.horizontalAdvance(tickLabel(f.x.lo, 1)), fm.horizontalAdvance(tickLabel(f.x.hi, 1)));
     const int maxTicks = std::max(2, int(plot.width() / (labelW + 30)));
     const double step = niceStep(f.x.span(), maxTicks);
     for (double v : niceTicks(f.x, maxTicks)) {
@@ -232,7 +233,9 @@ void Strip::paintStripTraces(QPainter& p, const Frame& f) {
              << QPointF(x, py(col.last));
       }
     }
-    p.setPen(QPen(t.colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A one-pixel pen takes the painter's fast line path; a wider pen strokes the dense min-max
+    // zigzag as a filled outline, several times slower over a long history.
+    p.setPen(QPen(t.colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     if (line.size() == 1) p.drawPoint(line.front());
     else p.drawPolyline(line);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace num {
 namespace {
@@ -93,8 +94,10 @@ double LeadingNumber(std::string_view text) {
     while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) exponent += text[j++], expDigits = true;
     if (expDigits) number += exponent;
   }
+  // A number beyond double's range is taken as the largest value of its sign.
   const double value = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0;
+  if (std::isinf(value)) return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+  return value;
 }
 
 std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue) {

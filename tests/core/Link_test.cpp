@@ -127,6 +127,16 @@ TEST_F(LinkTest, SmbusPathReadsWritesAndRunsTheHook) {
   EXPECT_EQ(qmx_board_log_count(), 0);
 }
 
+TEST_F(LinkTest, UsbRegistersBeyondAByteAreNotSent) {
+  gLinkType = LinkUSB;
+  EXPECT_EQ(ReadRegister(0x2E, 0x130), 0);
+  EXPECT_EQ(WriteRegister(0x2E, 0x130, 0x12), 0);  // would otherwise write 0x13 to register 0x30
+  EXPECT_EQ(WriteRegister(0x2E, 0x7FFFFFFF, 0x12), 0);
+  EXPECT_EQ(ReadRegisterBlock(0x2E, -1, 4), 0);
+  EXPECT_TRUE(test::BoardCalls("VendorIORequest").empty());
+  EXPECT_EQ(qmx_board_get_register(0x2E, 0x30), 0);
+}
+
 TEST_F(LinkTest, WriteHookRunsOnTheUsbPathToo) {
   gLinkType = LinkUSB;
   WriteRegister(0x2E, 0x11, 0x40);

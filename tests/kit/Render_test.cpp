@@ -125,16 +125,18 @@ TEST(Render, StripChartDrawsTracesOnTwoAxesWithLegendAndTime) {
   chart.setLegendText(2, "Local = 31°C");
   chart.setLegendText(3, "PECI = -12°C");
   chart.setLegendText(6, "Tach2 = 2450 RPM");
+  // One-pixel anti-aliased traces: count their colour with some tolerance; the legend's swatches
+  // alone hold under 60 pixels of each.
   const QImage img = render(chart, "strip_chart");
-  EXPECT_GT(countColour(img, Qt::red, 60), 200);
-  EXPECT_GT(countColour(img, Qt::blue, 60), 200);
-  EXPECT_GT(countColour(img, QColor(0, 128, 0), 50), 200);
-  EXPECT_GT(countColour(img, QColor(0xD0, 0, 0xD0), 60), 200);  // trace 4, against the right axis
+  EXPECT_GT(countColour(img, Qt::red, 70), 150);
+  EXPECT_GT(countColour(img, Qt::blue, 70), 150);
+  EXPECT_GT(countColour(img, QColor(0, 128, 0), 70), 150);
+  EXPECT_GT(countColour(img, QColor(0xD0, 0, 0xD0), 70), 150);  // trace 4, against the right axis
 
   chart.setTraceVisible(4, false);
   chart.setLegendText(6, "Tach2 is disabled");
   const QImage hidden = render(chart, "strip_chart_hidden");
-  EXPECT_LT(countColour(hidden, QColor(0xD0, 0, 0xD0), 60), 40);  // only the legend's swatch, dimmed
+  EXPECT_LT(countColour(hidden, QColor(0xD0, 0, 0xD0), 70), 20);  // only the legend's swatch, dimmed
 }
 
 TEST(Render, XYPlotDrawsCurvesPointsStepsAndLabels) {

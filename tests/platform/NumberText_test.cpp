@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/NumberText.h"
 
@@ -46,6 +47,8 @@ TEST(NumberText, LeadingNumbers) {
   } cases[] = {{"12", 12}, {"  -3.5 V", -3.5}, {".25", 0.25}, {"abc", 0}, {"", 0}, {"+7x", 7},
                {"1e3", 1000}, {"2e", 2}, {"-", 0}, {"1.5.6", 1.5}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(num::LeadingNumber(c.text), c.value) << c.text;
+  EXPECT_EQ(num::LeadingNumber("1e400"), std::numeric_limits<double>::max());
+  EXPECT_EQ(num::LeadingNumber("-1e400"), -std::numeric_limits<double>::max());
 }
 
 TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
