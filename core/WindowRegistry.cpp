@@ -1,6 +1,7 @@
 #include "core/WindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <utility>
@@ -77,15 +78,12 @@ void Unload(Form* form) {
   const bool wasUnloading = gUnloading;
   gUnloading = true;
   form->Form_Unload();
-  // A form shown in the MDI area sits inside a sub-window, which goes with it.
+  // A form shown in the MDI area sits inside a sub-window, which goes with it. Destruction waits
+  // for the event loop: the unload may come from the form's own button or its sub-window's close.
   QWidget* outer = form->parentWidget();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
-    sub->setWidget(nullptr);
-    delete form;
-    delete sub;
-  } else {
-    delete form;
-  }
+  if (qobject_cast<QMdiSubWindow*>(outer) == nullptr) outer = form;
+  outer->hide();
+  outer->deleteLater();
   gUnloading = wasUnloading;
 }
 
@@ -140,6 +138,7 @@ void SetMainWindowUnload(std::function<void()> unload) { gMainUnload = std::move
 
 void ResetRegistry() {
   while (!gLoaded.empty()) Unload(gLoaded.back().form);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   gShow = nullptr;
   gRaise = nullptr;
   gMainUnload = nullptr;

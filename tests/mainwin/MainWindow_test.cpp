@@ -3,10 +3,14 @@
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
 #include <QSettings>
 #include <filesystem>
 
 #include "core/MainWindowSteps.h"
+#include "core/frmAbout.h"
+#include "platform/runtime/Shell.h"
 #include "core/frmMain.h"
 #include "core/frmSplash.h"
 #include "platform/runtime/Settings.h"
@@ -264,6 +268,61 @@ TEST_F(MainWindowTest, ResetSetsTheResetBitAndReloadsListedWindowsInLoadOrder) {
   EXPECT_EQ(windows::NameOf(loaded[0]), names::RegMap);
   EXPECT_EQ(windows::NameOf(loaded[1]), names::GenConfig);
   EXPECT_EQ(windows::NameOf(loaded[2]), names::Limits);
+}
+
+}  // namespace
+}  // namespace qmx
+
+namespace qmx {
+namespace {
+
+class AboutTest : public MainWindowTest {};
+
+TEST_F(AboutTest, VersionLinksAndPlacement) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gMainWindow->showNormal();
+  gMainWindow->setGeometry(0, 0, 1000, 800);
+  std::vector<std::string> opened;
+  rt::SetOpenUrlHandler([&](const std::string& url) { opened.push_back(url); });
+  gMainWindow->mnuAbout->trigger();
+  auto* about = static_cast<frmAbout*>(windows::FindByName(names::About));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->windowTitle(), "About the  RVZ5180 Software");
+  EXPECT_EQ(about->Label1->text(), "QMX6410 Evaluation Software Version 1.0.2");
+  QWidget* outer = about->parentWidget();
+  // Centred, 1500 twips above the middle (the sub-window may settle its frame by a pixel or two after showing).
+  EXPECT_NEAR(outer->x(), 1000 / 2 - outer->frameGeometry().width() / 2, 2);
+  EXPECT_NEAR(outer->y(), gMainWindow->frameGeometry().height() / 2 - outer->frameGeometry().height() / 2 - 100, 2);
+  EXPECT_EQ(about->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+  EXPECT_EQ(about->Label6->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(about->Label6, Qt::LeftButton);
+  QTest::mouseClick(about->lblSensorInfo, Qt::LeftButton);
+  EXPECT_EQ(opened, (std::vector<std::string>{frmAbout::kHomePage, frmAbout::kSensorPage}));
+  EXPECT_EQ(about->Label6->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+  EXPECT_EQ(about->lblSensorInfo->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+  about->cmdOK->click();
+  EXPECT_EQ(windows::FindByName(names::About), nullptr);
+  rt::SetOpenUrlHandler(nullptr);
+}
+
+TEST_F(AboutTest, ClosingASubWindowUnloadsItsForm) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gMainWindow->mnuAbout->trigger();
+  QPointer<QWidget> sub = windows::FindByName(names::About)->parentWidget();
+  ASSERT_TRUE(sub);
+  sub->close();
+  EXPECT_EQ(windows::FindByName(names::About), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(sub);
+  // Loaded anew on the next opening, links blue again.
+  gMainWindow->mnuAbout->trigger();
+  auto* about = static_cast<frmAbout*>(windows::FindByName(names::About));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 192));
 }
 
 }  // namespace
