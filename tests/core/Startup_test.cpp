@@ -1,6 +1,8 @@
 // Start-up: which links exist, the simulation question, the start values.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "core/LinkLibraries.h"
@@ -21,7 +23,7 @@ class StartupTest : public test::CoreFixture {
   }
   // A folder that holds only the named stand-in libraries.
   std::string FolderWith(std::initializer_list<const char*> files) {
-    const fs::path folder = fs::path(::testing::TempDir()) / ("qmx-only-" + std::to_string(++folders_));
+    const fs::path folder = fs::path(::testing::TempDir()) / ("qmx-only-" + std::to_string(getpid()) + "-" + std::to_string(++folders_));
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const char* file : files) fs::create_symlink(fs::path(StandinFolder()) / file, folder / file);
