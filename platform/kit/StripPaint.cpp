@@ -162,6 +162,16 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
 
   // X axis: time of day on a strip chart, values on an X-Y plot.
   const double labelY = plot.bottom() + 7 + fm.ascent();
+  // One X tick: grid line, tick mark and its label centred under it.
+  auto xTick = [&](double pixel, const QString& text) {
+    const double x = std::round(pixel) + 0.5;
+    p.setPen(QPen(kGrid, 1));
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    p.setPen(QPen(kFrameColour, 1));
+    p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5));
+    p.setPen(kText);
+    p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
+  };
   if (mode_ == Mode::StripChart) {
     const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
     const qint64 lo = base + qint64(std::floor(f.x.lo)), hi = base + qint64(std::ceil(f.x.hi));
@@ -169,14 +179,7 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
     const int maxTicks = std::max(1, int(plot.width() / (labelW + 24)));
     const int offset = QDateTime::fromMSecsSinceEpoch(hi).offsetFromUtc();
     for (qint64 t : timeTicks(lo, hi, maxTicks, offset).ticks) {
-      const double x = std::round(valueToPixel(double(t - base), f.x, plot.left(), plot.right())) + 0.5;
-      p.setPen(QPen(kGrid, 1));
-      p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-      p.setPen(QPen(kFrameColour, 1));
-      p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5));
-      p.setPen(kText);
-      const QString text = formatTime(t, timeFormat_);
-      p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
+      xTick(valueToPixel(double(t - base), f.x, plot.left(), plot.right()), formatTime(t, timeFormat_));
     }
   } else {
     const double labelW =
@@ -184,14 +187,7 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
     const int maxTicks = std::max(2, int(plot.width() / (labelW + 30)));
     const double step = niceStep(f.x.span(), maxTicks);
     for (double v : niceTicks(f.x, maxTicks)) {
-      const double x = std::round(valueToPixel(v, f.x, plot.left(), plot.right())) + 0.5;
-      p.setPen(QPen(kGrid, 1));
-      p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-      p.setPen(QPen(kFrameColour, 1));
-      p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5));
-      p.setPen(kText);
-      const QString text = tickLabel(v, step);
-      p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
+      xTick(valueToPixel(v, f.x, plot.left(), plot.right()), tickLabel(v, step));
     }
   }
 
