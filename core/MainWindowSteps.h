@@ -10,10 +10,6 @@ void LoadMainWindow();
 void OpenGraphWindow();
 void StartMasterTimer();
 
-}  // namespace qmx
-
-namespace qmx {
-
 // Makes the windows of this subsystem known to the window registry by name.
 void RegisterCoreWindows();
 // Destroys the splash and main windows without their unload steps (tests).

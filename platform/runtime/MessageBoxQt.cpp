@@ -12,7 +12,6 @@ Answer ShowQtMessageBox(const MessageRequest& request) {
   switch (request.icon) {
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
   }
   if (request.buttons == Buttons::YesNo) {

@@ -9,7 +9,7 @@
 namespace rt {
 
 enum class Buttons { OK, YesNo };
-enum class Icon { None, Critical, Exclamation, Information };
+enum class Icon { None, Critical, Exclamation };
 enum class Answer { OK, Yes, No };
 
 struct MessageRequest {

@@ -5,8 +5,21 @@
 #include <vector>
 
 #include "platform/board/board.h"
+#include "tests/core/Fixture.h"
 
 namespace qmx::test {
+
+// The emulated board at its default configuration, reached through the stand-in link libraries,
+// with the shared device address on its chip at 0x2E.
+class BoardFixture : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    UseStandins();
+    qmx_board_reset();
+    gDeviceAddress = 0x2E;
+  }
+};
 
 inline std::vector<QmxBoardCall> BoardCalls(const std::string& function = {}) {
   std::vector<QmxBoardCall> calls;

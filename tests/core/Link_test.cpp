@@ -12,14 +12,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class LinkTest : public test::CoreFixture {
+class LinkTest : public test::BoardFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    UseStandins();
-    qmx_board_reset();
+    BoardFixture::SetUp();
     qmx_board_set_adapter(1);
-    gDeviceAddress = 0x2E;
   }
 };
 

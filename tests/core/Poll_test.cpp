@@ -8,14 +8,11 @@
 namespace qmx {
 namespace {
 
-class PollTest : public test::CoreFixture {
+class PollTest : public test::BoardFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    UseStandins();
-    qmx_board_reset();
+    BoardFixture::SetUp();
     gLinkType = LinkSMBus;
-    gDeviceAddress = 0x2E;
     gTachClock = 90000;
   }
   void Set(int reg, int value) { qmx_board_set_register(0x2E, reg, value); }
@@ -76,7 +73,6 @@ TEST_F(PollTest, VoltagesInSinglePrecisionRoundedToThreeDecimals) {
   Set(0x4D, 0x01);  // PCPU code 0x0102
   Set(0x4C, 0x02);
   Set(0x4E, 0xFF);  // EN/VTT
-  LinkCallCount();
   const auto before = LinkCallCount();
   PollPhase(4);
   EXPECT_EQ(LinkCallCount() - before, 11u);

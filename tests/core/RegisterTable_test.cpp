@@ -17,7 +17,9 @@ TEST_F(RegisterTableTest, FirstAndLastRecordsAndDescriptions) {
   EXPECT_EQ(gRegisterTable[108].Name, "Company ID");
   for (std::size_t i = 0; i < gRegisterTable.size(); ++i) {
     EXPECT_EQ(gRegisterTable[i].Description, gRegisterTable[i].Name);
-    if (i > 0) EXPECT_LT(gRegisterTable[i - 1].Address, gRegisterTable[i].Address);
+    if (i > 0) {
+      EXPECT_LT(gRegisterTable[i - 1].Address, gRegisterTable[i].Address);
+    }
     EXPECT_EQ(std::count(gRegisterTable[i].BitNames.begin(), gRegisterTable[i].BitNames.end(), ':'), 7);
   }
 }

@@ -214,7 +214,6 @@ TEST_F(MainWindowTest, MenusAndToolbarAsDesigned) {
 // Stand-ins for windows of other subsystems, to see what the commands do with them.
 struct Counts {
   int loads = 0;
-  std::vector<std::string> order;
 };
 Counts gCounts;
 template <int N>
@@ -222,7 +221,6 @@ class Dummy : public Form {
  public:
   void Form_Load() override {
     ++gCounts.loads;
-    gCounts.order.push_back(objectName().toStdString());
   }
 };
 

@@ -19,14 +19,11 @@ namespace {
 // 50 ms ticks, a hair short so that float rounding cannot make a period look elapsed early.
 constexpr double kTick = 0.04999;
 
-class MasterTimerTest : public test::CoreFixture {
+class MasterTimerTest : public test::BoardFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    UseStandins();
-    qmx_board_reset();
+    BoardFixture::SetUp();
     gLinkType = LinkSMBus;
-    gDeviceAddress = 0x2E;
     InitDefaults();
     clockStep = 0;  // the clock stands between ticks
     clock = 5.0;
@@ -34,7 +31,7 @@ class MasterTimerTest : public test::CoreFixture {
   }
   void TearDown() override {
     gTimerHooks = {};
-    CoreFixture::TearDown();
+    BoardFixture::TearDown();
   }
   // Ticks once at the current time and tells which poll step ran (0: none).
   int Tick() {
