@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/RegisterData.h"
+#include "platform/chip/RegisterData.h"
 
 namespace qmx {
 

@@ -101,6 +101,10 @@ std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t&&
   return WriteRegister(device, reg, copy);
 }
 
+std::int16_t UpdateRegister(std::int32_t device, std::int32_t reg, std::int32_t keepMask, std::int32_t setBits) {
+  return WriteRegister(device, reg, (ReadRegister(device, reg) & keepMask) | setBits);
+}
+
 std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int16_t count) {
   const int n = std::clamp<int>(count, 0, kTransferBufferSize);
   if (gSimulationMode) {

@@ -35,6 +35,9 @@ std::int16_t ReadRegister(std::int32_t device, std::int32_t reg);
 // Writes one register; a value outside 0 to 255 is clamped and the caller's variable gets the clamped value.
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t& value);
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t&& value);
+// Read-modify-write of a bit field: one read, then one write of (byte And keepMask) Or setBits.
+// Returns the write's status.
+std::int16_t UpdateRegister(std::int32_t device, std::int32_t reg, std::int32_t keepMask, std::int32_t setBits);
 // Reads count (1 to 64) consecutive registers into gTransferBuffer.
 std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int16_t count);
 // Heater requests of the USB adapter; the level is clamped into 0 to 100.

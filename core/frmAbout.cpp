@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
-#include "core/Twips.h"
+#include "core/FormBuild.h"
 #include "core/Version.h"
 #include "core/frmMain.h"
 #include "platform/runtime/Shell.h"
@@ -23,8 +23,7 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 }
 
 LinkLabel* MakeLink(const char* name, const QString& text, QWidget* parent) {
-  auto* link = new LinkLabel(text, parent);
-  link->setObjectName(name);
+  auto* link = Named(new LinkLabel(text, parent), name);
   link->setCursor(Qt::PointingHandCursor);
   SetTextColour(link, kLinkBlue);
   return link;
@@ -40,21 +39,16 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 frmAbout::frmAbout() {
   setObjectName("frmAbout");
   setWindowTitle("About the  RVZ5180 Software");
-  auto* frame = new QGroupBox(this);
-  frame->setObjectName("Frame1");
+  auto* frame = Named(new QGroupBox(this), "Frame1");
   auto* grid = new QGridLayout(frame);
-  Label1 = new QLabel(frame);
-  Label1->setObjectName("Label1");
+  Label1 = Named(new QLabel(frame), "Label1");
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  Label2 = new QLabel("Kestrani Inc. designs and makes the QMX6410 and its evaluation board.", frame);
-  Label2->setObjectName("Label2");
-  Label4 = new QLabel("For information on Systems Management devices click", frame);
-  Label4->setObjectName("Label4");
+  Label2 = Named(Caption("Kestrani Inc. designs and makes the QMX6410 and its evaluation board.", frame), "Label2");
+  Label4 = Named(Caption("For information on Systems Management devices click", frame), "Label4");
   lblSensorInfo = MakeLink("lblSensorInfo", "here", frame);
-  Label5 = new QLabel("Visit the KTN website at", frame);
-  Label5->setObjectName("Label5");
+  Label5 = Named(Caption("Visit the KTN website at", frame), "Label5");
   Label6 = MakeLink("Label6", "www.kestrani.example", frame);
   grid->addWidget(Label1, 0, 0, 1, 2);
   grid->addWidget(Label2, 1, 0, 1, 2);
@@ -63,8 +57,7 @@ frmAbout::frmAbout() {
   grid->addWidget(Label5, 3, 0);
   grid->addWidget(Label6, 3, 1);
   grid->setColumnStretch(1, 1);
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
+  cmdOK = Named(new QPushButton("OK", this), "cmdOK");
   auto* outer = new QGridLayout(this);
   outer->addWidget(frame, 0, 0, 1, 2);
   outer->addWidget(cmdOK, 1, 1);

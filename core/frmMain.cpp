@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QSettings>
 
+#include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/MasterTimer.h"
 #include "core/ToolbarIcons.h"
@@ -196,7 +197,7 @@ void frmMain::BuildStatusBar() {
   sbStatusBar->setObjectName("sbStatusBar");
   for (int i = 0; i < 3; ++i) {
     sbPanel[i] = new QLabel(sbStatusBar);
-    sbPanel[i]->setObjectName(QString("sbPanel(%1)").arg(i + 1));
+    sbPanel[i]->setObjectName(ArrayName("sbPanel", i + 1));
     sbPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     sbPanel[i]->setContentsMargins(4, 0, 4, 0);
   }
@@ -357,8 +358,7 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
 }
 
 void frmMain::cmdReset_Click() {
-  std::int32_t value = ReadRegister(gDeviceAddress, 0x10) | 0x02;
-  WriteRegister(gDeviceAddress, 0x10, value);
+  UpdateRegister(gDeviceAddress, 0x10, 0xFF, 0x02);
   // Reload, in load order, every open window of the list, each once.
   for (Form* form : windows::LoadedInOrder()) {
     const std::string name = windows::NameOf(form);

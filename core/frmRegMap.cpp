@@ -11,10 +11,10 @@
 #include <limits>
 #include <string>
 
+#include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/RegMapActivity.h"
 #include "core/RegMapStuff.h"
-#include "core/Twips.h"
 #include "core/USBStuff.h"
 #include "platform/runtime/NumberText.h"
 
@@ -35,22 +35,6 @@ constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
 const QColor kRootColour(0, 128, 0);
 const QColor kRegisterColour(0, 0, 192);
-
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-template <class T>
-T* Named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QLabel* Caption(const QString& text, QWidget* parent, int left, int top, int width) {
-  auto* label = new QLabel(text, parent);
-  Place(label, left, top, width, 255);
-  return label;
-}
 
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
@@ -117,13 +101,13 @@ void frmRegMap::BuildControls() {
   QFont small = font();
   small.setPointSize(7);
   for (int i = 0; i < 8; ++i) {
-    lblBit[i] = Named(new QLabel("0", fraBits), QString("lblBit(%1)").arg(i));
+    lblBit[i] = Named(new QLabel("0", fraBits), "lblBit", i);
     lblBit[i]->setFont(big);
     lblBit[i]->setAlignment(Qt::AlignCenter);
     lblBit[i]->setCursor(Qt::PointingHandCursor);
     lblBit[i]->installEventFilter(this);
     Place(lblBit[i], 0, kBitTop, 546, kBitHeight);
-    lblInfo[i] = Named(new QLabel("X", fraBits), QString("lblInfo(%1)").arg(i));
+    lblInfo[i] = Named(new QLabel("X", fraBits), "lblInfo", i);
     lblInfo[i]->setFont(small);
     lblInfo[i]->setAlignment(Qt::AlignCenter);
     Place(lblInfo[i], 0, kInfoTop, kInfoWidth, kInfoHeight);
@@ -178,7 +162,7 @@ bool frmRegMap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRegMap::Form_Load() {
-  resize(Px(kFormWidth), Px(kFormHeight));
+  SetFormSize(this, kFormWidth, kFormHeight);
   FillRegisterTree(TreeView1);
   LayoutBitDisplay();
   txtDevAddr->setText(Hex(gDeviceAddress));

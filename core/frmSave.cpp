@@ -9,7 +9,7 @@
 
 #include "core/General.h"
 #include "core/MasterTimer.h"
-#include "core/Twips.h"
+#include "core/FormBuild.h"
 #include "core/USBStuff.h"
 #include "platform/runtime/FileDialog.h"
 #include "platform/runtime/Library.h"
@@ -41,12 +41,6 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
   return file.commit();
 }
 
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
 }  // namespace
 
 frmSave::frmSave() {
@@ -67,15 +61,15 @@ frmSave::frmSave() {
   cmdRecall = Named(new QPushButton("Recall Previous Configuration", Frame2), "cmdRecall");
   cmdClose = Named(new QPushButton("Close", Frame2), "cmdClose");
 
-  Frame2->setGeometry(Px(120), Px(120), Px(4095), Px(5535));
-  const int left = Px(240);
-  const int width = Px(3615);
-  chkNotDefaults->setGeometry(left, Px(360), width, Px(615));
-  Label2->setGeometry(left, Px(1200), width, Px(255));
-  txtComment->setGeometry(left, Px(1500), width, Px(375));
-  cmdsave->setGeometry(left, Px(2280), width, Px(615));
-  cmdRecall->setGeometry(left, Px(3120), width, Px(615));
-  cmdClose->setGeometry(left, Px(4560), width, Px(615));
+  Place(Frame2, 120, 120, 4095, 5535);
+  const int left = 240;
+  const int width = 3615;
+  Place(chkNotDefaults, left, 360, width, 615);
+  Place(Label2, left, 1200, width, 255);
+  Place(txtComment, left, 1500, width, 375);
+  Place(cmdsave, left, 2280, width, 615);
+  Place(cmdRecall, left, 3120, width, 615);
+  Place(cmdClose, left, 4560, width, 615);
   for (QWidget* control : {static_cast<QWidget*>(chkNotDefaults), static_cast<QWidget*>(Label2),
                            static_cast<QWidget*>(txtComment), static_cast<QWidget*>(cmdsave),
                            static_cast<QWidget*>(cmdRecall), static_cast<QWidget*>(cmdClose)})
@@ -88,7 +82,7 @@ frmSave::frmSave() {
   connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 }
 
-void frmSave::Form_Load() { resize(Px(kWidthTwips), Px(kHeightTwips)); }
+void frmSave::Form_Load() { SetFormSize(this, kWidthTwips, kHeightTwips); }
 
 void frmSave::cmdsave_Click() {
   // The header's moment and comment are taken before the timer goes off.

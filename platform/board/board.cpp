@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RegisterData.h"
+#include "platform/chip/RegisterData.h"
 
 namespace {
 

@@ -44,6 +44,18 @@ TEST_F(LinkTest, UsbRegisterRequestsCarryTheirFields) {
   EXPECT_EQ(gTransferBuffer[1], 0x40);  // remote temperature MSB power-on value
 }
 
+TEST_F(LinkTest, UpdateRegisterIsOneReadAndOneWriteOfTheField) {
+  gLinkType = LinkUSB;
+  qmx_board_set_register(0x2E, 0x14, 0xA5);
+  qmx_board_log_clear();
+  EXPECT_EQ(UpdateRegister(0x2E, 0x14, 0xF0, 0x03), 0);
+  const auto calls = test::BoardCalls("VendorIORequest");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_THAT(test::Args(calls[0]), ElementsAre(0xDE, 0x2E, 0x14, 1, 1));
+  EXPECT_THAT(test::Args(calls[1]), ElementsAre(0xDE, 0x2E, 0xA314, 0, 0));
+  EXPECT_EQ(qmx_board_get_register(0x2E, 0x14), 0xA3);
+}
+
 TEST_F(LinkTest, FailedUsbTransferEndsTheProgramAfterUnloadingWindows) {
   gLinkType = LinkUSB;
   bool mainUnloaded = false;

@@ -1,0 +1,80 @@
+// The one set of helpers that every child window is built with.
+//
+// A window, start to finish (frmX stands for any of them):
+//
+//   class frmX : public Form {            // one instance at most, opened through windows::Open<frmX>
+//    public:                              // or windows::OpenByName; registered by its subsystem
+//     frmX();                             // builds the controls, connects the user's signals
+//     void Form_Load() override;          // size, read the chip, set the controls, open flag on
+//     void Form_Unload() override;        // open flag off
+//     void chkFoo_Click();                // one handler per user change
+//     QCheckBox* chkFoo;                  // controls by their design names; arrays as arrays
+//     std::array<QCheckBox*, 3> chkBar;
+//   };
+//
+//   frmX::frmX() {
+//     setObjectName("frmX");
+//     setWindowTitle("Window Caption");
+//     chkFoo = Named(new QCheckBox("Foo", this), "chkFoo");
+//     Place(chkFoo, 120, 240, 2000, 255);                 // twips, where the design fixes them;
+//     for (int i = 0; i < 3; ++i)                          // Qt layouts where it leaves them free
+//       chkBar[i] = Named(new QCheckBox(this), "chkBar", i);  // object name "chkBar(1)"
+//     cmbBaz = List(this, "cmbBaz", {"1 event", "2  events"});
+//     // Only the user's own gestures reach a handler: clicked, activated, textEdited.
+//     connect(chkFoo, &QCheckBox::clicked, this, [this] { chkFoo_Click(); });
+//   }
+//
+//   void frmX::Form_Load() {
+//     SetFormSize(this, 7170, 5715);                       // the outer size, in twips
+//     const QSignalBlocker quiet(chkFoo);                   // setting from the chip writes nothing
+//     chkFoo->setChecked(ReadRegister(gDeviceAddress, 0x11) & 0x01);
+//   }
+//
+//   void frmX::chkFoo_Click() {                             // one read and one write of the field
+//     UpdateRegister(gDeviceAddress, 0x11, 0xFE, chkFoo->isChecked() ? 0x01 : 0x00);
+//   }
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <initializer_list>
+
+#include "core/Twips.h"
+#include "core/WindowRegistry.h"
+
+namespace qmx {
+
+// The object name of element `index` of a control array: "chkMask(3)".
+QString ArrayName(const QString& name, int index);
+
+// Gives a control its design name as object name, so tests and the window find it by name.
+template <class T>
+T* Named(T* widget, const QString& name) {
+  widget->setObjectName(name);
+  return widget;
+}
+// The same for element `index` of a control array.
+template <class T>
+T* Named(T* widget, const QString& name, int index) {
+  widget->setObjectName(ArrayName(name, index));
+  return widget;
+}
+
+// Places a control at a design position given in twips, relative to its parent.
+void Place(QWidget* widget, int left, int top, int width, int height);
+
+// A plain caption label; placed in twips when a position is given (255 twips is one text line).
+QLabel* Caption(const QString& text, QWidget* parent);
+QLabel* Caption(const QString& text, QWidget* parent, int left, int top, int width, int height = 255);
+
+// A drop-down list of fixed items; the chosen item's position is the field value.
+QComboBox* List(QWidget* parent, const QString& name, std::initializer_list<const char*> items);
+void FillList(QComboBox* list, std::initializer_list<const char*> items);
+
+// Sets a child window's size from its design size in twips. Each design gives either the height
+// or the width first; in Qt both are set at once, so the order makes no difference here.
+void SetFormSize(Form* form, int widthTwips, int heightTwips);
+
+}  // namespace qmx

@@ -1,0 +1,13 @@
+#include "monitor/MonitorWindows.h"
+
+#include "core/MasterTimer.h"
+#include "core/WindowRegistry.h"
+#include "core/frmMain.h"
+
+namespace qmx {
+
+void RegisterMonitorWindows() {
+  // One line per window: windows::Register<frmX>(names::X); and its gTimerHooks entry, if any.
+}
+
+}  // namespace qmx
