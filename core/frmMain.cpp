@@ -164,6 +164,12 @@ void frmMain::FillWindowMenu() {
     item->setChecked(sub == mdiArea->activeSubWindow());
     connect(item, &QAction::triggered, this, [this, sub] { mdiArea->setActiveSubWindow(sub); });
   }
+  // An empty menu never pops up, yet the menu bar would go on waiting for it to close and ignore
+  // every later click on a menu: release it once the click is over.
+  if (mnuWindow->isEmpty())
+    QTimer::singleShot(0, this, [this] {
+      if (mnuWindow->isEmpty() && !mnuWindow->isVisible()) menuBar()->setActiveAction(nullptr);
+    });
 }
 
 void frmMain::BuildToolbar() {

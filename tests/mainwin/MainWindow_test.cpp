@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QSettings>
@@ -321,6 +322,54 @@ TEST_F(AboutTest, ClosingASubWindowUnloadsItsForm) {
   auto* about = static_cast<frmAbout*>(windows::FindByName(names::About));
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+}
+
+}  // namespace
+}  // namespace qmx
+
+namespace qmx {
+namespace {
+
+class WindowMenuTest : public MainWindowTest {
+ protected:
+  // Opens the "Window" menu from the menu bar as a click does; true when it shows.
+  bool OpenWindowMenu() {
+    QMenuBar* bar = gMainWindow->menuBar();
+    const QRect title = bar->actionGeometry(gMainWindow->mnuWindow->menuAction());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+    QCoreApplication::processEvents();
+    const bool shown = gMainWindow->mnuWindow->isVisible();
+    if (shown) gMainWindow->mnuWindow->hide();
+    QCoreApplication::processEvents();
+    return shown;
+  }
+};
+
+TEST_F(WindowMenuTest, ListsTheOpenWindowsAtEveryOpeningAlsoAfterAnEmptyOne) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gMainWindow->showNormal();
+  gMainWindow->setGeometry(0, 0, 900, 700);
+  QCoreApplication::processEvents();
+  // Empty openings: on a real display the menu does not pop up, and the menu bar must not stay
+  // waiting for it.
+  OpenWindowMenu();
+  OpenWindowMenu();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(gMainWindow->menuBar()->activeAction() != nullptr && !gMainWindow->mnuWindow->isVisible());
+  gMainWindow->mnuAbout->trigger();
+  ASSERT_TRUE(OpenWindowMenu());
+  QStringList titles;
+  for (QAction* a : gMainWindow->mnuWindow->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList{"About the  RVZ5180 Software"});
+  // The chosen entry becomes the active window.
+  gMainWindow->mnuSave->trigger();
+  ASSERT_TRUE(OpenWindowMenu());
+  const auto items = gMainWindow->mnuWindow->actions();
+  ASSERT_EQ(items.size(), 2);
+  items[0]->trigger();
+  EXPECT_EQ(gMainWindow->mdiArea->activeSubWindow(), windows::FindByName(names::About)->parentWidget());
 }
 
 }  // namespace
