@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +76,9 @@ void frmRegMap::BuildControls() {
   TreeView1 = Named(new QTreeWidget(Frame1), "TreeView1");
   TreeView1->setHeaderHidden(true);
   TreeView1->setColumnCount(1);
+  // The column is as wide as the longest register name, with a sideways scroll bar when needed.
+  TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TreeView1->header()->setStretchLastSection(false);
   Place(TreeView1, 120, 300, 3375, 6375);
 
   Frame3 = Named(new QGroupBox("Register Details", this), "Frame3");
@@ -144,7 +149,7 @@ void frmRegMap::BuildControls() {
 }
 
 bool frmRegMap::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (int i = 0; i < 8; ++i) {
       if (watched == lblBit[i]) {
         lblBit_Click(i);

@@ -200,6 +200,15 @@ TEST_F(RegMapTest, BitClickWritesTheRegisterInTheAddressBox) {
   EXPECT_EQ(Bits(), "10000110");
 }
 
+TEST_F(RegMapTest, OnlyTheLeftButtonTogglesABit) {
+  Read("11");
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(form->lblBit[0], button);
+    EXPECT_EQ(gSimRegisters[0x11], 7) << button;
+    EXPECT_EQ(Bits(), "00000111") << button;
+  }
+}
+
 TEST_F(RegMapTest, ReopeningKeepsOnePrefixAndNodeClicksStillShowRegisters) {
   EXPECT_TRUE(gRegMapOpen);
   Type(form->txtDevAddr, "20");
