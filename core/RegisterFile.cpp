@@ -1,5 +1,7 @@
 #include "core/RegisterFile.h"
 
+#include <QSaveFile>
+
 #include "core/RegMapStuff.h"
 #include "platform/runtime/NumberText.h"
 
@@ -9,6 +11,19 @@ namespace {
 constexpr const char* kEol = "\r\n";
 
 }  // namespace
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  QSaveFile file(QString::fromStdString(path));
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const auto size = static_cast<qint64>(text.size());
+  // commit() does not see a short write in its own final flush, so flush and check first.
+  if (file.write(text.data(), size) != size || !file.flush()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
 
 std::string FormatHexByte(std::int32_t value) { return num::HexByte(value); }
 

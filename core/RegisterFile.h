@@ -21,6 +21,12 @@ std::string TrimComment(std::string_view comment);
 std::string BuildRegisterFileText(std::string_view comment, std::string_view dateText, std::string_view timeText,
                                   bool onlyChanged, const std::function<std::int32_t(std::int32_t)>& readRegister);
 
+// Writes a whole file or, on any failure, leaves an existing file as it was and no partial file
+// behind. Where no temporary file can be made beside it (a folder the user may not create files
+// in), an existing file that the user may write is written in place instead, without that
+// guarantee. False on failure.
+bool WriteWholeFile(const std::string& path, const std::string& text);
+
 // The file ended (or could not be read) while a character was still wanted; ends the recall.
 struct FileEnded {};
 

@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/General.h"
 #include "core/MasterTimer.h"
@@ -26,20 +26,6 @@ struct TimerOnAtExit {
   TimerOnAtExit& operator=(const TimerOnAtExit&) = delete;
   ~TimerOnAtExit() { SetMasterTimerEnabled(true); }
 };
-
-// The file is replaced only once all of its text is on disk: a failed write leaves any old file as it
-// was and no partial file behind (an uncommitted QSaveFile removes its temporary file).
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const auto size = static_cast<qint64>(text.size());
-  // commit() does not see a short write in its own final flush, so flush and check first.
-  if (file.write(text.data(), size) != size || !file.flush()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
 
 }  // namespace
 
@@ -101,7 +87,7 @@ void frmSave::cmdsave_Click() {
   const auto path = rt::ChooseFile({rt::FileDialogKind::Save, rt::ProgramFolder(), kFilter});
   if (!path || path->empty()) return;
   gFileNumber = rt::FreeFile();
-  if (!WriteWholeFile(*path, text)) return;
+  if (!regfile::WriteWholeFile(*path, text)) return;
   windows::Unload(this);  // destroys this window: nothing after it may touch a member
 }
 
@@ -128,7 +114,8 @@ void frmSave::cmdRecall_Click() {
     }
   } finish{file, self};
 
-  if (!file.open(QIODevice::ReadOnly)) return;
+  // Only a regular file: a FIFO would block the open and a device may never end.
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return;
   try {
     reader.SkipHeader();
     SetMasterTimerEnabled(false);

@@ -1,6 +1,12 @@
 // The register file's text and its reader, without a window or a chip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <map>
 #include <vector>
 
@@ -119,6 +125,51 @@ TEST(RegisterFileReader, HalfAPairAtTheEndIsAnError) {
 TEST(RegisterFileReader, NoSourceReadsNothing) {
   Reader reader{Reader::Source{}};
   EXPECT_THROW(reader.ReadChar(1), FileEnded);
+}
+
+}  // namespace
+}  // namespace qmx::regfile
+
+namespace qmx::regfile {
+namespace {
+
+// A folder in which the user may not create files, holding a file that the user may write: the
+// confirmed replacement is written in place. Root creates files anywhere, so as root the write
+// runs in a child process as the unprivileged user "nobody".
+TEST(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("locked.sav").toStdString();
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old contents, longer than the new\r\n");
+  }
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), root ? 0755 : 0555), 0);
+
+  bool written = false;
+  if (root) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool ok = setegid(kNobody) == 0 && seteuid(kNobody) == 0 && WriteWholeFile(path, "new\r\n");
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  } else {
+    written = WriteWholeFile(path, "new\r\n");
+  }
+  chmod(dir.path().toLocal8Bit().constData(), 0755);
+  EXPECT_TRUE(written);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), "new\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.sav"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The recall: small register files read back into the chip, over the emulated board's SMBus link
 // (whose traffic log shows every write in order) and on the simulated register file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -113,7 +114,9 @@ TEST_F(RecallTest, CancelReadsAndWritesNothing) {
 TEST_F(RecallTest, UnreadablePathsEndSilently) {
   UseBoard(LinkSMBus);
   QDir(dir.path()).mkdir("folder");
-  for (const std::string& path : {Path("missing.sav"), Path("folder")}) {
+  ASSERT_EQ(mkfifo(Path("fifo.sav").c_str(), 0600), 0);
+  // A FIFO would block the open and /dev/zero would never end: only regular files are read.
+  for (const std::string& path : {Path("missing.sav"), Path("folder"), Path("fifo.sav"), std::string("/dev/zero")}) {
     answer = path;
     form->cmdRecall_Click();
     EXPECT_EQ(qmx_board_log_count(), 0) << path;
