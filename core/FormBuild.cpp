@@ -26,6 +26,6 @@ QComboBox* List(QWidget* parent, const QString& name, std::initializer_list<cons
   return list;
 }
 
-void SetFormSize(Form* form, int widthTwips, int heightTwips) { form->resize(Px(widthTwips), Px(heightTwips)); }
+void SetFormSize(Form* form, int widthTwips, int heightTwips) { form->SetOuterSize(QSize(Px(widthTwips), Px(heightTwips))); }
 
 }  // namespace qmx

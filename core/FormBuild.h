@@ -73,8 +73,9 @@ QLabel* Caption(const QString& text, QWidget* parent, int left, int top, int wid
 QComboBox* List(QWidget* parent, const QString& name, std::initializer_list<const char*> items);
 void FillList(QComboBox* list, std::initializer_list<const char*> items);
 
-// Sets a child window's size from its design size in twips. Each design gives either the height
-// or the width first; in Qt both are set at once, so the order makes no difference here.
+// Sets a child window's outer size (frame and title bar included) from its design size in twips.
+// Each design gives either the height or the width first; in Qt both are set at once, so the order
+// makes no difference here.
 void SetFormSize(Form* form, int widthTwips, int heightTwips);
 
 }  // namespace qmx

@@ -38,6 +38,13 @@ bool gUnloading = false;
 
 Form::Form(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
+void Form::SetOuterSize(QSize size) {
+  outerSize_ = size;
+  // Inside the MDI area the sub-window is the frame; a bare window has none.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(size);
+  else resize(size);
+}
+
 void Form::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!gUnloading) windows::Unload(this);

@@ -19,9 +19,16 @@ class Form : public QWidget {
   virtual void Form_Load() {}
   virtual void Form_Unload() {}
 
+  // The window's outer size (its frame, title bar included) in pixels; empty until set.
+  QSize OuterSize() const { return outerSize_; }
+  void SetOuterSize(QSize size);
+
  protected:
   // The user's close unloads the window.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QSize outerSize_;
 };
 
 namespace windows {

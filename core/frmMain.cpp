@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QSettings>
 
 #include "core/FormBuild.h"
@@ -80,7 +82,9 @@ frmMain::frmMain() {
           sub = mdiArea->addSubWindow(form);
           sub->setWindowTitle(form->windowTitle());
           sub->setAttribute(Qt::WA_DeleteOnClose, false);
-          sub->resize(form->size() + (sub->size() - sub->contentsRect().size()));
+          // A designed outer size is the sub-window's; otherwise the form keeps its own size inside.
+          if (form->OuterSize().isValid()) sub->resize(form->OuterSize());
+          else sub->resize(form->size() + (sub->size() - sub->contentsRect().size()));
         }
         sub->show();
         form->show();
@@ -236,9 +240,20 @@ void frmMain::RestorePlacement() {
     const int stored = settings.value(kPlacement[i].key, QString::number(kPlacement[i].defaultTwips)).toString().toInt(&ok);
     value[i] = ok ? stored : kPlacement[i].defaultTwips;  // not a number: the default
   }
-  // Position of the frame, size of the window: what the unload step writes back, so a round trip is exact.
-  move(Px(value[0]), Px(value[1]));
-  resize(Px(value[2]), Px(value[3]));
+  // The outer placement, frame included: what the unload step writes back, so a round trip is exact.
+  QRect outer(Px(value[0]), Px(value[1]), Px(value[2]), Px(value[3]));
+  // A placement off every screen (a monitor since removed) comes back onto the primary screen.
+  const auto screens = QGuiApplication::screens();
+  const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+    return screen->availableGeometry().intersects(outer);
+  });
+  if (!visible && QGuiApplication::primaryScreen() != nullptr)
+    outer.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+  move(outer.topLeft());
+  // The frame's margins, as far as the platform knows them before the window shows.
+  winId();
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  resize(outer.size().shrunkBy(frame));
 }
 
 void frmMain::MDIForm_Load() {
@@ -337,7 +352,8 @@ void frmMain::MDIForm_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (isMinimized()) return;  // the previous placement stays
-  const int value[4] = {Twips(pos().x()), Twips(pos().y()), Twips(width()), Twips(height())};
+  const QRect outer = frameGeometry();
+  const int value[4] = {Twips(outer.x()), Twips(outer.y()), Twips(outer.width()), Twips(outer.height())};
   QSettings settings = Settings();
   settings.beginGroup("Settings");
   for (int i = 0; i < 4; ++i) settings.setValue(kPlacement[i].key, QString::number(value[i]));

@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QSettings>
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include "core/frmAbout.h"
 #include "platform/runtime/Shell.h"
 #include "core/frmMain.h"
+#include "core/frmSave.h"
 #include "core/frmSplash.h"
+#include "core/Twips.h"
 #include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
 #include "tests/core/Fixture.h"
@@ -50,6 +54,10 @@ class MainWindowTest : public test::CoreFixture {
     QStringList list;
     for (int i = 0; i < gMainWindow->cmbDevices->count(); ++i) list << gMainWindow->cmbDevices->itemText(i);
     return list;
+  }
+  // The main window's normal placement with its frame: what the placement keys hold.
+  static QRect OuterNormalGeometry() {
+    return gMainWindow->normalGeometry().marginsAdded(gMainWindow->windowHandle()->frameMargins());
   }
   std::string settingsDir_;
 };
@@ -152,22 +160,50 @@ TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
     s.setValue("Settings/MainTop", "1500");
   }
   StartWith(false, false);
-  const QRect normal = gMainWindow->normalGeometry();
+  const QRect normal = OuterNormalGeometry();
   EXPECT_EQ(normal.topLeft(), QPoint(1000 / 15, 1500 / 15));
   EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
   gMainWindow->showNormal();
   gMainWindow->move(30, 40);
   gMainWindow->resize(500, 400);
+  // The outer placement, frame included.
+  const QSize outer = gMainWindow->frameGeometry().size();
   gMainWindow->close();
   QSettings s = Store();
   EXPECT_EQ(s.value("Settings/MainLeft").toString(), "450");
   EXPECT_EQ(s.value("Settings/MainTop").toString(), "600");
-  EXPECT_EQ(s.value("Settings/MainWidth").toString(), "7500");
-  EXPECT_EQ(s.value("Settings/MainHeight").toString(), "6000");
+  EXPECT_EQ(s.value("Settings/MainWidth").toString(), QString::number(Twips(outer.width())));
+  EXPECT_EQ(s.value("Settings/MainHeight").toString(), QString::number(Twips(outer.height())));
   // The next start restores what was saved.
   CloseStartupWindows();
   StartWith(false, false);
   EXPECT_EQ(gMainWindow->normalGeometry().size(), QSize(500, 400));
+}
+
+TEST_F(MainWindowTest, PlacementOffEveryScreenComesBackOntoTheScreen) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  {
+    QSettings s = Store();
+    s.setValue("Settings/MainLeft", "-300000");
+    s.setValue("Settings/MainTop", "900000");
+  }
+  StartWith(false, false);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect normal = OuterNormalGeometry();
+  EXPECT_TRUE(screen.contains(normal.topLeft())) << normal.x() << "," << normal.y();
+  EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
+}
+
+// Child windows are designed by their outer size: the sub-window's frame, title bar included.
+TEST_F(MainWindowTest, ChildWindowFrameHasTheDesignedSize) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  gMainWindow->mnuSave->trigger();
+  QWidget* sub = windows::FindByName(names::Save)->parentWidget();
+  ASSERT_NE(qobject_cast<QMdiSubWindow*>(sub), nullptr);
+  EXPECT_EQ(sub->size(), QSize(Px(frmSave::kWidthTwips), Px(frmSave::kHeightTwips)));
 }
 
 TEST_F(MainWindowTest, MinimizedAtCloseAndExitSaveNothing) {
