@@ -95,4 +95,34 @@ QIcon ToolbarIcon(const QString& key) {
   return QIcon(pixmap);
 }
 
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    // Pins on all four sides of a dark package, a blue mark and a gauge needle on top.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 200, 205));
+    for (int i = 0; i < 4; ++i) {
+      const double at = 8.5 + i * 4.5;
+      p.drawRect(QRectF(at, 1, 2, 6));
+      p.drawRect(QRectF(at, 25, 2, 6));
+      p.drawRect(QRectF(1, at, 6, 2));
+      p.drawRect(QRectF(25, at, 6, 2));
+    }
+    p.setBrush(QColor(35, 40, 55));
+    p.drawRoundedRect(QRectF(6, 6, 20, 20), 2.5, 2.5);
+    p.setBrush(QColor(70, 140, 230));
+    p.drawEllipse(QPointF(16, 16), 6.5, 6.5);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 16), QPointF(19.5, 11.5));
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 }  // namespace qmx

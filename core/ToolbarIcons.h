@@ -9,5 +9,7 @@ namespace qmx {
 // Image by its key ("Save", "FanControl", "Graph", "RegMap", "Switches", "Config", "GPIO", "Heaters",
 // "AFC"); an empty key gives the tenth image, the alert bell.
 QIcon ToolbarIcon(const QString& key);
+// The program's own window icon: the chip with its pins.
+QIcon AppIcon();
 
 }  // namespace qmx

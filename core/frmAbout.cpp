@@ -53,9 +53,10 @@ frmAbout::frmAbout() {
   grid->addWidget(Label1, 0, 0, 1, 2);
   grid->addWidget(Label2, 1, 0, 1, 2);
   grid->addWidget(Label4, 2, 0);
-  grid->addWidget(lblSensorInfo, 2, 1);
+  // A link is as wide as its text, so only its text reacts.
+  grid->addWidget(lblSensorInfo, 2, 1, Qt::AlignLeft);
   grid->addWidget(Label5, 3, 0);
-  grid->addWidget(Label6, 3, 1);
+  grid->addWidget(Label6, 3, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   cmdOK = Named(new QPushButton("OK", this), "cmdOK");
   auto* outer = new QGridLayout(this);

@@ -60,6 +60,8 @@ constexpr const char* kReloadedByReset[] = {names::Limits, names::VoltConfig, na
 
 frmMain::frmMain() {
   setObjectName("frmMain");
+  // The program's own icon, for the main window and every child window.
+  QApplication::setWindowIcon(AppIcon());
   mdiArea = new QMdiArea(this);
   mdiArea->setObjectName("mdiArea");
   mdiArea->setBackground(QColor(171, 171, 171));
@@ -72,6 +74,8 @@ frmMain::frmMain() {
   tmrMaster = new QTimer(this);
   tmrMaster->setObjectName("tmrMaster");
   tmrMaster->setInterval(50);
+  // Ticks as close to 50 ms as the system allows: the activities' periods are multiples of it.
+  tmrMaster->setTimerType(Qt::PreciseTimer);
   connect(tmrMaster, &QTimer::timeout, this, [] { tmrMaster_Timer(); });
   AttachMasterTimer(tmrMaster);
 
@@ -175,6 +179,9 @@ void frmMain::FillWindowMenu() {
       if (mnuWindow->isEmpty() && !mnuWindow->isVisible()) menuBar()->setActiveAction(nullptr);
     });
 }
+
+// No context menu of toolbar toggles: the toolbar carries the device list and Reset.
+QMenu* frmMain::createPopupMenu() { return nullptr; }
 
 void frmMain::BuildToolbar() {
   tbToolBar = addToolBar("Toolbar");

@@ -46,6 +46,7 @@ class frmMain : public QMainWindow {
 
   // Status bar panel 1, which the data-log window writes.
   void SetStatusText(const QString& text);
+  QMenu* createPopupMenu() override;
 
   QMdiArea* mdiArea;
   QMenu *mnuFile, *mnuView, *mnuConfig, *mnuFanControl, *mnuBoard, *mnuWindow;

@@ -1,6 +1,7 @@
 // The main window: device search with the splash, placement, commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -246,6 +247,10 @@ TEST_F(MainWindowTest, MenusAndToolbarAsDesigned) {
   EXPECT_FALSE(m->sbPanel[1]->text().isEmpty());
   EXPECT_FALSE(m->tmrMaster->isActive());
   EXPECT_EQ(m->tmrMaster->interval(), 50);
+  EXPECT_EQ(m->tmrMaster->timerType(), Qt::PreciseTimer);
+  // The program's own icon; no context menu that could hide the toolbar.
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_EQ(m->createPopupMenu(), nullptr);
 }
 
 // Stand-ins for windows of other subsystems, to see what the commands do with them.
@@ -332,6 +337,9 @@ TEST_F(AboutTest, VersionLinksAndPlacement) {
   EXPECT_NEAR(outer->y(), gMainWindow->frameGeometry().height() / 2 - outer->frameGeometry().height() / 2 - 100, 2);
   EXPECT_EQ(about->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 192));
   EXPECT_EQ(about->Label6->cursor().shape(), Qt::PointingHandCursor);
+  // Only the link's text reacts: the label is no wider than its text.
+  for (const QLabel* link : {static_cast<QLabel*>(about->Label6), static_cast<QLabel*>(about->lblSensorInfo)})
+    EXPECT_LE(link->width(), link->fontMetrics().horizontalAdvance(link->text()) + 2 * link->margin() + 2);
   QTest::mouseClick(about->Label6, Qt::LeftButton);
   QTest::mouseClick(about->lblSensorInfo, Qt::LeftButton);
   EXPECT_EQ(opened, (std::vector<std::string>{frmAbout::kHomePage, frmAbout::kSensorPage}));
