@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QSignalBlocker>
 
@@ -54,6 +55,15 @@ void LayOutColumns(QGroupBox* frame, std::initializer_list<QCheckBox*> boxes, st
   columns->addLayout(left, 3);
   columns->addSpacing(Px(240));
   columns->addLayout(right, 2);
+}
+
+void LayOutWindow(QWidget* window, QWidget* body, std::initializer_list<QPushButton*> buttons) {
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(body, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* button : buttons) row->addWidget(button);
+  layout->addLayout(row);
 }
 
 }  // namespace qmx

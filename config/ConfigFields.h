@@ -10,6 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QWidget;
 
 namespace qmx {
 
@@ -46,5 +48,7 @@ struct LabelledList {
 // list with its label above it or to its left, both columns top to bottom in the given order.
 void LayOutColumns(QGroupBox* frame, std::initializer_list<QCheckBox*> boxes, std::initializer_list<LabelledList> lists,
                    bool labelsAbove);
+// Lays a window out as its body above a row of buttons at the right.
+void LayOutWindow(QWidget* window, QWidget* body, std::initializer_list<QPushButton*> buttons);
 
 }  // namespace qmx

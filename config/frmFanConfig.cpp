@@ -1,6 +1,5 @@
 #include "config/frmFanConfig.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/FormBuild.h"
@@ -44,13 +43,7 @@ frmFanConfig::frmFanConfig() {
 
   cmdAutoControl = Named(new QPushButton("Automatic Control Settings", this), "cmdAutoControl");
   cmdCancel = Named(new QPushButton("Close", this), "cmdCancel");
-  auto* form = new QVBoxLayout(this);
-  form->addWidget(SSTab1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdAutoControl);
-  buttons->addWidget(cmdCancel);
-  form->addLayout(buttons);
+  LayOutWindow(this, SSTab1, {cmdAutoControl, cmdCancel});
 
   connect(chkFullSpeedOnFault, &QCheckBox::clicked, this, [this] { chkFullSpeedOnFault_Click(); });
   connect(chkMaxSpeedOnFault, &QCheckBox::clicked, this, [this] { chkMaxSpeedOnFault_Click(); });

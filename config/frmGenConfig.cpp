@@ -1,8 +1,5 @@
 #include "config/frmGenConfig.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/USBStuff.h"
@@ -42,12 +39,7 @@ frmGenConfig::frmGenConfig() {
                  chkEnable3Current, chkEnableTempAveraging, chkEnableLock},
                 {{Label5, cmbPin25}, {Label1, cmbTempAveraging}, {Label2, cmbVoltAveraging}, {Label3, cmbAlertQueue}},
                 true);
-  auto* form = new QVBoxLayout(this);
-  form->addWidget(Frame1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdClose);
-  form->addLayout(buttons);
+  LayOutWindow(this, Frame1, {cmdClose});
 
   connect(chkEnableMonitoring, &QCheckBox::clicked, this, [this] { chkEnableMonitoring_Click(); });
   connect(chkEnableAlertPin, &QCheckBox::clicked, this, [this] { chkEnableAlertPin_Click(); });

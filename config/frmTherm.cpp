@@ -49,12 +49,7 @@ frmTherm::frmTherm() {
   columns->addLayout(pins, 1);
   columns->addSpacing(Px(240));
   columns->addLayout(switches, 1);
-  auto* form = new QVBoxLayout(this);
-  form->addWidget(Frame2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdCancel);
-  form->addLayout(buttons);
+  LayOutWindow(this, Frame2, {cmdCancel});
 
   connect(cmbR1THERM, &QComboBox::activated, this, [this] { cmbR1THERM_Click(); });
   connect(cmbLocTHERM, &QComboBox::activated, this, [this] { cmbLocTHERM_Click(); });
