@@ -65,6 +65,17 @@ QGroupBox* TabFrame(QTabWidget* tabs, const char* tab, const char* name) {
   return frame;
 }
 
+// One colour per kind of limit on every gauge, whichever slider number carries it.
+const QColor kLowColour(0x15, 0x65, 0xC0);
+const QColor kHighColour(0xE6, 0x6A, 0x00);
+const QColor kThermColour(0xC6, 0x28, 0x28);
+
+void LowHighTherm(kit::LGauge* gauge, int low, int high, const QString& therm, const QString& unit) {
+  gauge->setSliderRole(low, kLowColour, "Low limit", unit);
+  gauge->setSliderRole(high, kHighColour, "High limit", unit);
+  gauge->setSliderRole(4, kThermColour, therm, unit);
+}
+
 kit::LGauge* Gauge(QGroupBox* frame, const char* name, int left, int width, double low, double high) {
   auto* gauge = Named(new kit::LGauge(frame), name);
   gauge->setRange(low, high);
@@ -144,8 +155,12 @@ void frmLimits::BuildGauges() {
   ggePECI = Gauge(Frame4, "ggePECI", 4320, 1200, -128, 1);
   ggeFan = Gauge(Frame5, "ggeFan", 2400, 1320, 0, 12000);
   ggeFan->setSliders({3});
+  ggeFan->setSliderRole(3, kLowColour, "Minimum", "rpm");
   ggeTH1 = Gauge(Frame1, "ggeTH1", 1440, 1320, 0, 2.25);
   ggeTH2 = Gauge(Frame1, "ggeTH2", 3600, 1320, 0, 2.25);
+  for (kit::LGauge* gauge : {ggeRemote, ggeLocal}) LowHighTherm(gauge, 2, 3, "Therm/Fault limit", "°C");
+  LowHighTherm(ggePECI, 2, 3, "Tcontrol", "°C");
+  for (kit::LGauge* gauge : {ggeTH1, ggeTH2}) LowHighTherm(gauge, 3, 2, "Therm/Fault limit", "V");
   const kit::LGauge* gauges[] = {ggeRemote, ggeLocal, ggePECI, ggeFan, ggeTH1, ggeTH2};
   for (std::size_t i = 0; i < Label6.size(); ++i) {
     auto* label = Named(new QLabel(titles[i], gauges[i]->parentWidget()), "Label6", static_cast<int>(i));

@@ -60,10 +60,8 @@ class frmLimitsTest : public test::BoardFixture {
   // The user's drag of a slider to the top or the bottom of the gauge, past the scale's end.
   void Drag(kit::LGauge* gauge, int number, bool toTop) {
     SSTab1Show(gauge);
-    const kit::GaugeLayout g = gauge->currentLayout();
-    const int x = int((g.markerLeft + g.markerRight) / 2);
-    const QPoint from(x, int(std::lround(gauge->needlePixel(number))));
-    kittest::drag(gauge, from, QPoint(x, toTop ? 0 : gauge->height() - 1));
+    const QPoint from = gauge->sliderMarker(number).toPoint();
+    kittest::drag(gauge, from, QPoint(from.x(), toTop ? 0 : gauge->height() - 1));
   }
   void SSTab1Show(QWidget* control) {
     for (int i = 0; i < form->SSTab1->count(); ++i)
@@ -250,6 +248,7 @@ TEST_F(frmLimitsTest, TheMasterTimerRefreshesEveryHalfSecondUntilClosed) {
 }
 
 TEST_F(frmLimitsTest, ControlsCarryTheirNamesTabsAndTips) {
+  Set(0x92, 0xEC);
   Open();
   // The THERM window reaches the tabs by name and brings up "Status".
   auto* tabs = windows::FindByName(names::Limits)->findChild<QTabWidget*>("SSTab1");
@@ -271,6 +270,12 @@ TEST_F(frmLimitsTest, ControlsCarryTheirNamesTabsAndTips) {
     ASSERT_NE(box, nullptr) << i;
     EXPECT_TRUE(box->text().isEmpty());
   }
+  // Hovering a slider names its limit: on the TH gauges slider 2 is the high limit.
+  EXPECT_EQ(form->ggeRemote->sliderText(2), "Low limit 0 °C");
+  EXPECT_EQ(form->ggePECI->sliderText(4), "Tcontrol -20 °C");
+  EXPECT_EQ(form->ggeFan->sliderText(3), "Minimum 0 rpm");
+  EXPECT_EQ(form->ggeTH1->sliderText(2), "High limit 2.24 V");
+  EXPECT_EQ(form->ggeTH2->sliderText(3), "Low limit 1.1 V");
   EXPECT_EQ(form->findChild<QLabel*>("lblTemp(3)"), nullptr);
   EXPECT_EQ(form->findChild<QLabel*>("lblTemp(1)")->text(), "RDY");
   EXPECT_EQ(form->findChild<QLabel*>("lblTherm(6)")->text(), "PH4_ON");
