@@ -3,11 +3,20 @@
 #include "core/MasterTimer.h"
 #include "core/WindowRegistry.h"
 #include "core/frmMain.h"
+#include "monitor/LimitFormSubs.h"
+#include "monitor/frmLimits.h"
 
 namespace qmx {
 
 void RegisterMonitorWindows() {
   // One line per window: windows::Register<frmX>(names::X); and its gTimerHooks entry, if any.
+  windows::Register<frmLimits>(names::Limits);
+  gTimerHooks.UpdateLimits = [] {
+    UpdateTempGauges();
+    UpdateFanGauge();
+    UpdateTHGauges();
+    UpdateStatusLights();
+  };
 }
 
 }  // namespace qmx
