@@ -3,11 +3,15 @@
 #include "core/MasterTimer.h"
 #include "core/WindowRegistry.h"
 #include "core/frmMain.h"
+#include "monitor/GraphSubs.h"
+#include "monitor/frmGraph.h"
 
 namespace qmx {
 
 void RegisterMonitorWindows() {
   // One line per window: windows::Register<frmX>(names::X); and its gTimerHooks entry, if any.
+  windows::Register<frmGraph>(names::Graph);
+  gTimerHooks.UpdateGraphs = [] { UpdateGraphs(); };
 }
 
 }  // namespace qmx
