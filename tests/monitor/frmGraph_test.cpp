@@ -99,6 +99,21 @@ TEST_F(frmGraphTest, TypedUpdatePeriod) {
   }
 }
 
+TEST_F(frmGraphTest, SpinButtonsStepThePeriodWithinRange) {
+  frmGraph* form = Open();
+  form->UpDown1->stepUp();
+  EXPECT_EQ(form->txtUpdate->text(), "60");
+  EXPECT_EQ(gGraphPeriod, 60);
+  form->txtUpdate->setText("15");
+  form->UpDown1->stepDown();  // 5 would fall below the range
+  EXPECT_EQ(form->txtUpdate->text(), "10");
+  EXPECT_EQ(gGraphPeriod, 10);
+  form->txtUpdate->setText("10000");
+  gGraphPeriod = 77;
+  form->UpDown1->stepUp();  // already at the top: nothing changes
+  EXPECT_EQ(gGraphPeriod, 77);
+}
+
 TEST_F(frmGraphTest, ChoosingAChartShowsOnlyIt) {
   frmGraph* form = Open();
   Choose(form, 5);
