@@ -19,8 +19,8 @@ using Axis = kit::Strip::Axis;
 
 struct ChartDesign {
   const char* left;
-  const char* right;              // empty: no right-hand axis
-  std::initializer_list<int> rightTraces;
+  const char* right;  // empty: no right-hand axis
+  int rightTraces;    // traces on the right-hand axis, from trace 4 on
 };
 
 const char* const kTemperature = "Temperature (°C)";
@@ -30,8 +30,8 @@ const char* const kDuty = "PWM Drive (% Duty)";
 // The second quantity of charts 3 and 4 goes on the right-hand axis from trace 4 on, and its
 // legend entries start at 6.
 const ChartDesign kDesigns[kGraphCount] = {
-    {kTemperature, "", {}}, {kFanSpeed, "", {}},         {kDuty, "", {}},
-    {kTemperature, kFanSpeed, {4}}, {kTemperature, kDuty, {4, 5}}, {"Voltage", "", {}},
+    {kTemperature, "", 0},        {kFanSpeed, "", 0},        {kDuty, "", 0},
+    {kTemperature, kFanSpeed, 1}, {kTemperature, kDuty, 2}, {"Voltage", "", 0},
 };
 
 kit::Strip* MakeChart(QWidget* parent, int index) {
@@ -39,7 +39,7 @@ kit::Strip* MakeChart(QWidget* parent, int index) {
   const ChartDesign& d = kDesigns[index];
   chart->setAxisTitle(Axis::Y, d.left);
   if (*d.right) chart->setAxisTitle(Axis::Y2, d.right);
-  for (int trace : d.rightTraces) {
+  for (int trace = 4; trace < 4 + d.rightTraces; ++trace) {
     chart->setTraceAxis(trace, Axis::Y2);
     chart->setLegendTrace(trace + 2, trace);
   }
