@@ -5,6 +5,8 @@
 #include "core/frmMain.h"
 #include "monitor/LimitFormSubs.h"
 #include "monitor/frmLimits.h"
+#include "monitor/GraphSubs.h"
+#include "monitor/frmGraph.h"
 
 namespace qmx {
 
@@ -17,6 +19,8 @@ void RegisterMonitorWindows() {
     UpdateTHGauges();
     UpdateStatusLights();
   };
+  windows::Register<frmGraph>(names::Graph);
+  gTimerHooks.UpdateGraphs = [] { UpdateGraphs(); };
 }
 
 }  // namespace qmx
