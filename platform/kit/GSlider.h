@@ -4,7 +4,8 @@
 
 namespace kit {
 
-/// Slider over 0 to 100, vertical (0 at the bottom) or horizontal (0 at the left). The user presses
+/// Slider over 0 to 100, vertical (0 at the bottom) or horizontal (0 at the left), with ticks every 10
+/// and numbers on its scale as many as the size allows (every 10, 20 or 50). The user presses
 /// anywhere on it and drags; every value change the user makes raises Change, also during a drag.
 /// MouseDown and MouseUp report the button's press and release. Setting the value from the program
 /// raises no event.
@@ -29,6 +30,8 @@ class GSlider : public QWidget {
   double pixelOfMaximum() const;
 
   QSize sizeHint() const override;
+  /// The step between the scale's numbers at the current size and font; 0 when none fit.
+  int labelStep() const;
 
  signals:
   void Change();
@@ -43,6 +46,10 @@ class GSlider : public QWidget {
 
  private:
   void userSet(QPointF pos);
+  QFont scaleFont() const;
+  /// Half the thumb's extent across the groove, and where the groove's centre line lies.
+  double thumbHalfAcross() const;
+  double grooveCentre() const;
 
   Qt::Orientation orientation_;
   double value_ = 0.0;
@@ -51,5 +58,8 @@ class GSlider : public QWidget {
 
 /// The slider value for a pointer at `pos` along a groove from p0 (value 0) to p1 (value 100).
 double sliderValueAt(double pos, double p0, double p1);
+/// The smallest of 10, 20, 50 and 100 whose numbers, each `extent` pixels long along the groove,
+/// stand at least a few pixels apart when 10 takes `pixelsPer10`; 0 when not even 0 and 100 fit.
+int sliderLabelStep(double pixelsPer10, double extent);
 
 }  // namespace kit

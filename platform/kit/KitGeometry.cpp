@@ -134,8 +134,9 @@ Range dragEdge(Range r, RangeEdge edge, double newValue, double minSpan, double 
   return r;
 }
 
-GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool captionAbove) {
-  constexpr double kMargin = 3, kGap = 3, kTick = 5, kMarker = 11;
+GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool captionAbove, int lanes) {
+  constexpr double kMargin = 3, kGap = 3, kTick = 5;
+  const double kMarker = kGaugeLaneWidth * std::max(1, lanes);
   const double w = size.width(), h = size.height();
   const double captionH = textHeight + 4;
   const double tubeW = std::clamp(w * 0.16, 8.0, 16.0);

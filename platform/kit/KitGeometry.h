@@ -60,10 +60,12 @@ struct GaugeLayout {
   double labelRight = 0;   // tick labels end here
   QRectF tube;             // the column filled up to the reading
   double markerLeft = 0;   // limit markers stand between here
-  double markerRight = 0;  // and here, right of the tube
+  double markerRight = 0;  // and here, right of the tube, in lanes of kGaugeLaneWidth
   QRectF caption;
 };
-GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool captionAbove);
+constexpr double kGaugeLaneWidth = 11;
+/// `lanes` is the number of marker lanes to leave room for (one per limit slider).
+GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool captionAbove, int lanes = 1);
 
 /// The zoom arrows of a chart, one at each draggable edge of an axis.
 enum class ZoomHandle { None = -1, XLow = 0, XHigh, Y0Low, Y0High, Y1Low, Y1High };

@@ -1,11 +1,16 @@
 #include "platform/kit/LGauge.h"
 
+#include "platform/runtime/NumberText.h"
+
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kit {
 
@@ -16,6 +21,7 @@ const QColor kTubeFill(0xEC, 0xEF, 0xF1);
 const QColor kFrame(0x60, 0x7D, 0x8B);
 const QColor kText(0x26, 0x32, 0x38);
 constexpr double kGrabRadius = 7;
+constexpr double kMarkerHalf = 5.5;  // half the height of a slider's triangle
 
 QFont tickFont(const QFont& base) {
   QFont f = base;
@@ -31,6 +37,7 @@ LGauge::LGauge(QWidget* parent) : QWidget(parent) {}
 void LGauge::setRange(double minimum, double maximum) {
   if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
   if (maximum < minimum) std::swap(minimum, maximum);
+  if (scale_ == Range{minimum, maximum}) return;
   scale_ = {minimum, maximum};
   update();
 }
@@ -46,13 +53,27 @@ bool LGauge::hasSlider(int number) const {
 
 void LGauge::selectNeedle(int number) { selected_ = number; }
 
-void LGauge::setValue(int value) { setSelected(double(value)); }
-void LGauge::setValue(float value) { setSelected(double(value)); }
-
-void LGauge::setSelected(double value) {
+void LGauge::setValue(double value) {
   if (selected_ != kReadingNeedle && !hasSlider(selected_)) return;
+  if (values_[selected_] == value) return;  // the timer sets the same reading again and again
   values_[selected_] = value;
   update();
+}
+
+void LGauge::setSliderRole(int number, const QColor& colour, const QString& role, const QString& unit) {
+  if (number < kFirstSlider || number > kLastSlider) return;
+  roles_[number] = {colour, role, unit};
+  update();
+}
+
+QString LGauge::sliderText(int number) const {
+  if (number < kFirstSlider || number > kLastSlider || roles_[number].role.isEmpty()) return {};
+  const double v = values_[number];
+  // A value set in single precision reads as its single-precision text (1.1, not 1.10000002384186).
+  const std::string text = double(float(v)) == v ? num::Text(float(v)) : num::Text(v);
+  QString out = roles_[number].role + ' ' + QString::fromStdString(text);
+  if (!roles_[number].unit.isEmpty()) out += ' ' + roles_[number].unit;
+  return out;
 }
 
 double LGauge::value() const {
@@ -61,11 +82,13 @@ double LGauge::value() const {
 }
 
 void LGauge::setCaption(const QString& text) {
+  if (caption_ == text) return;
   caption_ = text;
   update();
 }
 
 void LGauge::setCaptionPosition(CaptionPosition position) {
+  if (captionPosition_ == position) return;
   captionPosition_ = position;
   update();
 }
@@ -81,9 +104,39 @@ double LGauge::labelWidth() const {
   return std::ceil(w);
 }
 
+int LGauge::sliderCount() const { return int(std::count(present_.begin() + kFirstSlider, present_.end(), true)); }
+
 GaugeLayout LGauge::currentLayout() const {
   const QFontMetricsF fm(tickFont(font()));
-  return gaugeLayout(size(), labelWidth(), fm.height(), captionPosition_ == CaptionPosition::Above);
+  return gaugeLayout(size(), labelWidth(), fm.height(), captionPosition_ == CaptionPosition::Above, sliderCount());
+}
+
+std::array<int, 5> LGauge::lanes(const GaugeLayout& g) const {
+  std::array<int, 5> lane{};
+  std::vector<int> order;
+  for (int n = kFirstSlider; n <= kLastSlider; ++n) {
+    if (present_[n]) order.push_back(n);
+  }
+  const auto py = [&](int n) { return pinnedPixel(values_[n], scale_, g.scaleBottom, g.scaleTop); };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return py(a) < py(b); });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    std::array<bool, 5> taken{};
+    for (std::size_t j = 0; j < i; ++j) {
+      if (std::fabs(py(order[i]) - py(order[j])) < 2 * kMarkerHalf + 1) taken[lane[order[j]]] = true;
+    }
+    while (taken[lane[order[i]]]) ++lane[order[i]];
+  }
+  return lane;
+}
+
+double LGauge::markerCentreX(const GaugeLayout& g, int lane) const {
+  return g.markerLeft + 1 + (lane + 0.5) * kGaugeLaneWidth;
+}
+
+QPointF LGauge::sliderMarker(int number) const {
+  if (!hasSlider(number)) return {};
+  const GaugeLayout g = currentLayout();
+  return {markerCentreX(g, lanes(g)[number]), needlePixel(number)};
 }
 
 double LGauge::needlePixel(int number) const {
@@ -95,17 +148,36 @@ double LGauge::needlePixel(int number) const {
 int LGauge::sliderAt(QPointF pos) const {
   const GaugeLayout g = currentLayout();
   if (pos.x() < g.tube.left() - 2 || pos.x() > g.markerRight + 4) return 0;
+  const std::array<int, 5> lane = lanes(g);
+  // The marker under the pointer wins; elsewhere the slider nearest along the scale, and of
+  // sliders at one row the one whose marker is nearest across.
   int best = 0;
-  double bestDist = kGrabRadius;
-  for (int n = kFirstSlider; n <= kLastSlider; ++n) {  // a later slider is drawn on top and wins a tie
+  double bestDy = 0, bestDx = 0;
+  for (int n = kFirstSlider; n <= kLastSlider; ++n) {
     if (!present_[n]) continue;
-    const double d = std::fabs(pos.y() - needlePixel(n));
-    if (d <= bestDist) {
+    const double dy = std::fabs(pos.y() - needlePixel(n));
+    const double dx = std::fabs(pos.x() - markerCentreX(g, lane[n]));
+    if (dx <= kGaugeLaneWidth / 2 && dy <= kMarkerHalf) return n;
+    if (dy > kGrabRadius) continue;
+    if (best == 0 || dy < bestDy - 0.5 || (dy <= bestDy + 0.5 && dx < bestDx)) {
       best = n;
-      bestDist = d;
+      bestDy = dy;
+      bestDx = dx;
     }
   }
   return best;
+}
+
+bool LGauge::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QString text = sliderText(sliderAt(help->pos()));
+    if (!text.isEmpty()) {
+      QToolTip::showText(help->globalPos(), text, this);
+      return true;
+    }
+  }
+  return QWidget::event(e);
 }
 
 void LGauge::mousePressEvent(QMouseEvent* e) {
@@ -137,7 +209,7 @@ void LGauge::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QFont tf = tickFont(font());
   const QFontMetricsF fm(tf);
-  const GaugeLayout g = gaugeLayout(size(), labelWidth(), fm.height(), captionPosition_ == CaptionPosition::Above);
+  const GaugeLayout g = currentLayout();
   const auto py = [&](double v) { return pinnedPixel(v, scale_, g.scaleBottom, g.scaleTop); };
 
   // Scale: major ticks with labels, minor ticks halfway.
@@ -178,21 +250,24 @@ void LGauge::paintEvent(QPaintEvent*) {
   pointer.closeSubpath();
   p.fillPath(pointer, Qt::black);
 
-  // Limit sliders: a coloured line across the tube and a triangle right of it; hollow when the
-  // value lies outside the scale and the slider is pinned at its end.
+  // Limit sliders: a coloured line across the tube and a triangle in the slider's lane right of
+  // it; hollow when the value lies outside the scale and the slider is pinned at its end.
+  const std::array<int, 5> lane = lanes(g);
   for (int n = kFirstSlider; n <= kLastSlider; ++n) {
     if (!present_[n]) continue;
+    const QColor colour = roles_[n].colour.isValid() ? roles_[n].colour : kSliderColour[n];
     const double y = py(values_[n]);
     const bool pinned = !(values_[n] >= scale_.lo && values_[n] <= scale_.hi);
-    p.setPen(QPen(kSliderColour[n], 1.5));
-    p.drawLine(QPointF(g.tube.left() + 1, y), QPointF(g.tube.right(), y));
+    const double tip = g.markerLeft + 1 + lane[n] * kGaugeLaneWidth;
+    p.setPen(QPen(colour, 1.5));
+    p.drawLine(QPointF(g.tube.left() + 1, y), QPointF(tip, y));
     QPainterPath tri;
-    tri.moveTo(g.markerLeft + 1, y);
-    tri.lineTo(g.markerRight, y - 5.5);
-    tri.lineTo(g.markerRight, y + 5.5);
+    tri.moveTo(tip, y);
+    tri.lineTo(tip + kGaugeLaneWidth, y - kMarkerHalf);
+    tri.lineTo(tip + kGaugeLaneWidth, y + kMarkerHalf);
     tri.closeSubpath();
-    p.setPen(QPen(kSliderColour[n].darker(140), 1));
-    p.setBrush(pinned ? QBrush(Qt::white) : QBrush(kSliderColour[n]));
+    p.setPen(QPen(colour.darker(140), 1));
+    p.setBrush(pinned ? QBrush(Qt::white) : QBrush(colour));
     p.drawPath(tri);
   }
 

@@ -2,6 +2,7 @@
 
 #include "platform/kit/KitGeometry.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,8 @@ namespace kit {
 /// 3 and 4) that the user drags along the scale. The program selects a needle by number, then sets
 /// or reads its value. Only a finished drag by the user raises LimitDragged; the program's sets
 /// never do. A slider whose value lies outside the scale is drawn at the scale's end and still
-/// reports its own value.
+/// reports its own value. Sliders at or near the same value stand side by side in lanes right of the
+/// tube, so each stays visible and grabbable; hovering a slider names its role and value.
 class LGauge : public QWidget {
   Q_OBJECT
 
@@ -39,10 +41,16 @@ class LGauge : public QWidget {
   void selectNeedle(int number);
   int selectedNeedle() const { return selected_; }
   /// Sets the selected needle's value; a number that names no needle of this gauge is ignored.
-  void setValue(int value);
-  void setValue(float value);
+  /// Integers and single-precision values convert exactly.
+  void setValue(double value);
   /// The selected needle's value; 0 when the selection names no needle of this gauge.
   double value() const;
+
+  /// A slider's colour and short role; hovering the slider shows e.g. "High limit 0 °C" (the role,
+  /// the value's number text and the unit, which may be empty).
+  void setSliderRole(int number, const QColor& colour, const QString& role, const QString& unit);
+  /// The hover text of slider `number`; empty when it has no role.
+  QString sliderText(int number) const;
 
   void setCaption(const QString& text);
   QString caption() const { return caption_; }
@@ -53,25 +61,38 @@ class LGauge : public QWidget {
   GaugeLayout currentLayout() const;
   /// The pixel row at which needle `number` is drawn (pinned to the scale).
   double needlePixel(int number) const;
+  /// Centre of slider `number`'s marker, in its lane.
+  QPointF sliderMarker(int number) const;
 
  signals:
   /// The user has finished dragging one of the limit sliders.
   void LimitDragged();
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  void setSelected(double value);
   int sliderAt(QPointF pos) const;
   double labelWidth() const;
+  int sliderCount() const;
+  /// The lane of each slider (index = number): 0 next to the tube, further out when it would
+  /// cover a slider already placed.
+  std::array<int, 5> lanes(const GaugeLayout& g) const;
+  double markerCentreX(const GaugeLayout& g, int lane) const;
+
+  struct Role {
+    QColor colour;
+    QString role, unit;
+  };
 
   Range scale_{0.0, 100.0};
   std::array<double, 5> values_{};         // index = needle number; 0 unused
   std::array<bool, 5> present_{false, true, true, true, true};
+  std::array<Role, 5> roles_{};
   int selected_ = kReadingNeedle;
   QString caption_;
   CaptionPosition captionPosition_ = CaptionPosition::Below;

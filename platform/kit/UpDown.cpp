@@ -34,12 +34,16 @@ double leadingNumber(const QString& text) {
   const double v = digits.toDouble();
   return std::isfinite(v) ? v : 0.0;
 }
+
+// The number that a step by delta gives (halves to even in the default rounding mode).
+double steppedValue(const QString& text, int delta, int minimum, int maximum) {
+  const double start = std::nearbyint(leadingNumber(text));
+  return std::clamp(start + delta, double(minimum), double(maximum));
+}
 }  // namespace
 
 QString steppedText(const QString& text, int delta, int minimum, int maximum) {
-  const double start = std::nearbyint(leadingNumber(text));  // halves to even in the default mode
-  const double next = std::clamp(start + delta, double(minimum), double(maximum));
-  return QString::number(qint64(next));
+  return QString::number(qint64(steppedValue(text, delta, minimum, maximum)));
 }
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent) {
@@ -74,9 +78,13 @@ void UpDown::stepDown() { step(-1); }
 
 void UpDown::step(int direction) {
   if (!buddy_) return;
-  const QString text = steppedText(buddy_->text(), direction * step_, min_, max_);
+  const QString old = buddy_->text();
+  const double next = steppedValue(old, direction * step_, min_, max_);
+  if (next == leadingNumber(old)) return;  // at a range end: nothing to write
+  const QString text = QString::number(qint64(next));
   buddy_->setText(text);
   emit Change();
+  if (buddy_) emit buddy_->textEdited(text);
 }
 
 void UpDown::follow() {

@@ -8,10 +8,13 @@
 namespace kit {
 
 /// Spin buttons attached to a text box (its buddy). A click on the upper or lower button steps the
-/// whole number at the start of the box's text by the increment, held within the range, writes it
-/// back as plain decimal text and raises Change. The box stays a free text box: nothing checks or
-/// corrects what the user types there. The buttons place themselves against the box's right edge
-/// and follow it when it moves or resizes; holding a button repeats the step.
+/// whole number at the start of the box's text by the increment, held within the range, and writes
+/// it back as plain decimal text. A step that changes the number raises Change and also emits the
+/// box's own QLineEdit::textEdited with the new text, so a step counts as the user's edit: a window
+/// that connects only textEdited of the box gets both typed edits and steps. A step that leaves the
+/// number as it was (at a range end) touches nothing and raises nothing. The box stays a free text
+/// box: nothing checks or corrects what the user types there. The buttons place themselves against
+/// the box's right edge and follow it when it moves or resizes; holding a button repeats the step.
 class UpDown : public QWidget {
   Q_OBJECT
 
@@ -36,7 +39,7 @@ class UpDown : public QWidget {
   QSize sizeHint() const override { return {17, 22}; }
 
  signals:
-  /// The user stepped the box; its text now holds the new number.
+  /// The user stepped the box to a new number; its text now holds it.
   void Change();
 
  protected:

@@ -70,6 +70,22 @@ TEST(GSlider, ADragReportsDownEveryChangeAndUp) {
   }
 }
 
+TEST(GSlider, TheScaleIsNumberedAsDenselyAsTheNumbersFit) {
+  struct Case { double per10, extent; int step; };
+  for (const Case& c : {Case{19.6, 7, 10}, Case{13.3, 15, 20}, Case{13.3, 9.3, 10}, Case{5, 15, 50},
+                        Case{2, 15, 100}, Case{1, 15, 0}}) {
+    EXPECT_EQ(sliderLabelStep(c.per10, c.extent), c.step) << c.per10 << " " << c.extent;
+  }
+  // The manual fan and heater sliders as the windows size them both carry numbers.
+  GSlider v(Qt::Vertical), h(Qt::Horizontal), narrow(Qt::Vertical);
+  v.resize(49, 209);
+  h.resize(145, 25);
+  narrow.resize(20, 209);
+  EXPECT_GT(v.labelStep(), 0);
+  EXPECT_GT(h.labelStep(), 0);
+  EXPECT_EQ(narrow.labelStep(), 0);  // no room beside the groove: ticks only
+}
+
 TEST(UpDown, StepsTheWholeNumberAtTheStartOfTheText) {
   struct Case { const char* text; int delta, lo, hi; const char* out; };
   for (const Case& c : {Case{"50", 10, 10, 10000, "60"}, Case{"10000", 10, 10, 10000, "10000"},
@@ -82,7 +98,7 @@ TEST(UpDown, StepsTheWholeNumberAtTheStartOfTheText) {
   }
 }
 
-TEST(UpDown, AStepWritesTheBoxAndRaisesChangeButTypingAndProgramTextDoNot) {
+TEST(UpDown, AStepWritesTheBoxAndCountsAsTheUsersEditButProgramTextDoesNot) {
   QWidget form;
   QLineEdit box(&form);
   box.setGeometry(20, 30, 60, 22);
@@ -97,6 +113,7 @@ TEST(UpDown, AStepWritesTheBoxAndRaisesChangeButTypingAndProgramTextDoNot) {
 
   box.setText("50");
   EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(edited.count(), 0);
   spin.stepUp();
   EXPECT_EQ(box.text(), "60");
   QTest::mouseClick(&spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin.width() / 2, spin.height() - 3));
@@ -104,15 +121,38 @@ TEST(UpDown, AStepWritesTheBoxAndRaisesChangeButTypingAndProgramTextDoNot) {
   QTest::mouseClick(&spin, Qt::LeftButton, Qt::NoModifier, QPoint(spin.width() / 2, 3));
   EXPECT_EQ(box.text(), "60");
   EXPECT_EQ(changed.count(), 3);
-  EXPECT_EQ(edited.count(), 0);
+  ASSERT_EQ(edited.count(), 3);  // one signal for the window: typed edits and steps alike
+  EXPECT_EQ(edited.at(1).at(0).toString(), "50");
 
   // The box stays free text; the buttons stand against its right edge and follow it.
   QTest::keyClicks(&box, "x");
   EXPECT_EQ(box.text(), "60x");
   EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(edited.count(), 4);
   EXPECT_EQ(spin.geometry().left(), box.geometry().right() + 1);
   box.move(40, 60);
   EXPECT_EQ(spin.geometry().topLeft(), QPoint(box.geometry().right() + 1, 60));
+}
+
+TEST(UpDown, AStepThatLeavesTheNumberRaisesNothing) {
+  QLineEdit box;
+  UpDown spin;
+  spin.setBuddy(&box);
+  spin.setRange(0, 15);
+  QSignalSpy changed(&spin, &UpDown::Change);
+  QSignalSpy edited(&box, &QLineEdit::textEdited);
+  struct Case { const char* text; int direction; const char* after; int raised; };
+  for (const Case& c : {Case{"15", +1, "15", 0}, Case{"0", -1, "0", 0}, Case{"15 C", +1, "15 C", 0},
+                        Case{"14", +1, "15", 1}, Case{"20", +1, "15", 1}, Case{"2.5", +1, "3", 1}}) {
+    changed.clear();
+    edited.clear();
+    box.setText(c.text);
+    if (c.direction > 0) spin.stepUp();
+    else spin.stepDown();
+    EXPECT_EQ(box.text(), c.after) << c.text;
+    EXPECT_EQ(changed.count(), c.raised) << c.text;
+    EXPECT_EQ(edited.count(), c.raised) << c.text;
+  }
 }
 
 TEST(UpDown, WithoutABuddyAStepDoesNothing) {

@@ -2,6 +2,7 @@
 // Small helpers shared by the kit's suites: user drags and colour counts in a grabbed image.
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -16,6 +17,16 @@ inline void drag(QWidget* w, QPoint from, QPoint to, int steps = 4) {
   for (int i = 1; i <= steps; ++i) QTest::mouseMove(w, from + (to - from) * i / steps);
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
 }
+
+// Counts the paint events that reach a widget.
+struct PaintCounter : QObject {
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
 
 // Pixels within `tolerance` per channel of the colour.
 inline int countColour(const QImage& image, QColor c, int tolerance = 40) {

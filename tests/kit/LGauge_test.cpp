@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using kit::LGauge;
 
@@ -20,7 +23,7 @@ class GaugeTest : public ::testing::Test {
     set(3, 46);
     set(4, 90);
   }
-  void set(int needle, int v) {
+  void set(int needle, double v) {
     gauge.selectNeedle(needle);
     gauge.setValue(v);
   }
@@ -120,4 +123,65 @@ TEST_F(GaugeTest, CaptionAndTooltipAreKept) {
   gauge.setToolTip("Drag the sliders to change the limits");
   EXPECT_EQ(gauge.caption(), " 25.5°C");
   EXPECT_EQ(gauge.toolTip(), "Drag the sliders to change the limits");
+}
+
+TEST_F(GaugeTest, CoincidingSlidersStayVisibleAndEachCanBeDragged) {
+  // The PECI gauge at the chip's defaults: high limit and Tcontrol both 0.
+  gauge.setRange(-128, 1);
+  set(2, -127);
+  set(3, 0);
+  set(4, 0);
+  const QPointF high = gauge.sliderMarker(3), tcontrol = gauge.sliderMarker(4);
+  EXPECT_EQ(high.y(), tcontrol.y());
+  EXPECT_GE(std::fabs(high.x() - tcontrol.x()), kit::kGaugeLaneWidth);  // side by side
+  const kit::GaugeLayout g = gauge.currentLayout();
+  EXPECT_LE(std::max(high.x(), tcontrol.x()) + kit::kGaugeLaneWidth / 2, gauge.width());
+
+  struct Case { int dragged, other; int dy; };
+  for (const Case& c : {Case{3, 4, 40}, Case{4, 3, 60}}) {
+    set(3, 0);
+    set(4, 0);
+    dragged.clear();
+    const QPoint from = gauge.sliderMarker(c.dragged).toPoint();
+    kittest::drag(&gauge, from, from + QPoint(0, c.dy));
+    EXPECT_EQ(dragged.count(), 1);
+    EXPECT_NEAR(get(c.dragged), -c.dy * 129.0 / (g.scaleBottom - g.scaleTop), 1.0) << c.dragged;
+    EXPECT_EQ(get(c.other), 0.0) << c.dragged;
+  }
+}
+
+TEST_F(GaugeTest, HoveringASliderNamesItsRoleAndValue) {
+  gauge.setSliderRole(2, QColor(0x15, 0x65, 0xC0), "Low limit", "°C");
+  gauge.setSliderRole(3, QColor(0xE6, 0x6A, 0x00), "High limit", "°C");
+  gauge.setSliderRole(4, QColor(0xC6, 0x28, 0x28), "THERM limit", "");
+  set(2, -20);
+  gauge.selectNeedle(4);
+  gauge.setValue(1.1f);
+  EXPECT_EQ(gauge.sliderText(2), "Low limit -20 °C");
+  EXPECT_EQ(gauge.sliderText(3), "High limit 46 °C");
+  EXPECT_EQ(gauge.sliderText(4), "THERM limit 1.1");
+  gauge.setValue(0.25);
+  EXPECT_EQ(gauge.sliderText(4), "THERM limit .25");
+  EXPECT_EQ(gauge.sliderText(1), "");
+
+  const QPoint at = gauge.sliderMarker(3).toPoint();
+  QHelpEvent help(QEvent::ToolTip, at, gauge.mapToGlobal(at));
+  QApplication::sendEvent(&gauge, &help);
+  EXPECT_EQ(QToolTip::text(), "High limit 46 °C");
+  QToolTip::hideText();
+}
+
+TEST_F(GaugeTest, SettingTheSameValueOrCaptionPaintsNothing) {
+  set(1, 25);
+  gauge.setCaption(" 25°C");
+  QApplication::processEvents();
+  kittest::PaintCounter paints(&gauge);
+  set(1, 25);
+  set(3, 46);
+  gauge.setCaption(" 25°C");
+  QApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+  set(1, 25.25);
+  QApplication::processEvents();
+  EXPECT_EQ(paints.count, 1);
 }

@@ -69,6 +69,19 @@ TEST(Render, GaugeShowsReadingLimitsAndScale) {
   setGauge(th, 4, 5.0);  // beyond the scale: drawn hollow at the top
   th.setCaption(" .8V");
   EXPECT_GT(countColour(render(th, "gauge_th"), QColor(0xC6, 0x28, 0x28), 30), 5);
+
+  // Coinciding sliders in the colours the window gives them: both show.
+  LGauge peci;
+  peci.resize(80, 249);
+  peci.setRange(-128, 1);
+  peci.setSliderRole(3, QColor(0x6A, 0x1B, 0x9A), "High limit", "°C");
+  peci.setSliderRole(4, QColor(0x00, 0x83, 0x8F), "Tcontrol", "°C");
+  setGauge(peci, 2, -127);
+  setGauge(peci, 3, 0);
+  setGauge(peci, 4, 0);
+  const QImage peciImg = render(peci, "gauge_peci_coinciding");
+  EXPECT_GT(countColour(peciImg, QColor(0x6A, 0x1B, 0x9A), 25), 15);
+  EXPECT_GT(countColour(peciImg, QColor(0x00, 0x83, 0x8F), 25), 15);
 }
 
 TEST(Render, ToggleIsRedWhenOnAndGreenWhenOff) {
