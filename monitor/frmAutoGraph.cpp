@@ -58,9 +58,7 @@ kit::UpDown* Spin(QLineEdit* box, const char* name, int index, int maximum) {
   spin->setBuddy(box);
   spin->setRange(0, maximum);
   spin->setIncrement(1);
-  // Today's spin buttons raise only Change; a step is an edit of its box like a keystroke, so it
-  // reaches the window through the box's textEdited, the one signal the window listens to.
-  QObject::connect(spin, &kit::UpDown::Change, box, [box] { emit box->textEdited(box->text()); });
+  // A step reaches the window as the box's textEdited, like a keystroke: nothing to connect here.
   return spin;
 }
 

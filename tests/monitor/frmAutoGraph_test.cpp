@@ -162,6 +162,7 @@ TEST_F(frmAutoGraphTest, SpinStepWritesOnce) {
   qmx_board_log_clear();
   form->udMinPWM[1]->stepUp();  // 50 -> 51
   form->udTHERM[0]->stepDown();  // 90 -> 89
+  form->udMaxPWM[0]->stepUp();   // already 100: no change, no write
   EXPECT_EQ(Writes(), (WriteList{{0x80, 130}, {0x6E, 153}}));
   EXPECT_EQ(form->txtMinPWM[1]->text(), "51");
 }
