@@ -7,6 +7,7 @@
 #include "monitor/frmLimits.h"
 #include "monitor/GraphSubs.h"
 #include "monitor/frmGraph.h"
+#include "monitor/frmAutoGraph.h"
 
 namespace qmx {
 
@@ -21,6 +22,10 @@ void RegisterMonitorWindows() {
   };
   windows::Register<frmGraph>(names::Graph);
   gTimerHooks.UpdateGraphs = [] { UpdateGraphs(); };
+  windows::Register<frmAutoGraph>(names::AutoGraph);
+  gTimerHooks.PlotAFCTemps = [] {
+    if (auto* form = windows::Find<frmAutoGraph>()) form->PlotAFCTemps();
+  };
 }
 
 }  // namespace qmx
