@@ -3,11 +3,11 @@
 #include "core/MasterTimer.h"
 #include "core/WindowRegistry.h"
 #include "core/frmMain.h"
-#include "monitor/LimitFormSubs.h"
-#include "monitor/frmLimits.h"
 #include "monitor/GraphSubs.h"
-#include "monitor/frmGraph.h"
+#include "monitor/LimitFormSubs.h"
 #include "monitor/frmAutoGraph.h"
+#include "monitor/frmGraph.h"
+#include "monitor/frmLimits.h"
 
 namespace qmx {
 

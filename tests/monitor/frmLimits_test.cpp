@@ -145,8 +145,11 @@ TEST_F(frmLimitsTest, ADragRewritesTheLimitsOfItsGaugeOnlyThenShowsWhatTheChipHo
     Drag(c.gauge, c.slider, c.toTop);
     EXPECT_EQ(WritesSeen(), c.writes);
     for (auto [reg, value] : c.writes) EXPECT_EQ(Get(reg), value);
-    if (c.gauge == form->ggeFan) EXPECT_EQ(Slider(c.gauge, 3), c.shown[0]);
-    else if (!c.shown.empty()) EXPECT_EQ(Sliders(c.gauge), c.shown);
+    if (c.gauge == form->ggeFan) {
+      EXPECT_EQ(Slider(c.gauge, 3), c.shown[0]);
+    } else if (!c.shown.empty()) {
+      EXPECT_EQ(Sliders(c.gauge), c.shown);
+    }
   }
   EXPECT_EQ(Sliders(form->ggeTH1), (std::vector<double>{2.24f, 0.04f, LimitCodeToVolts(static_cast<std::int16_t>(Get(0x76)))}));
 }

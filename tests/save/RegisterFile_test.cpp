@@ -147,7 +147,9 @@ TEST(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
   }
   constexpr uid_t kNobody = 65534;
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
   ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), root ? 0755 : 0555), 0);
 
   bool written = false;
