@@ -3,11 +3,22 @@
 #include "core/MasterTimer.h"
 #include "core/WindowRegistry.h"
 #include "core/frmMain.h"
+#include "monitor/DataLog.h"
+#include "monitor/frmHeaters.h"
+#include "monitor/frmLogging.h"
+#include "monitor/frmManualControl.h"
 
 namespace qmx {
 
 void RegisterMonitorWindows() {
   // One line per window: windows::Register<frmX>(names::X); and its gTimerHooks entry, if any.
+  windows::Register<frmManualControl>(names::ManualControl);
+  gTimerHooks.RefreshManualControl = RefreshManualControl;
+  windows::Register<frmHeaters>(names::Heaters);
+  gTimerHooks.SetHeaterLabels = SetHeaterLabels;
+  windows::Register<frmLogging>(names::Logging);
+  gTimerHooks.BuildLogLine = BuildLogLine;
+  gTimerHooks.StopLogging = StopLogging;
 }
 
 }  // namespace qmx
