@@ -58,7 +58,7 @@ frmLogging::frmLogging() {
 
   cmdSelectAll = Named(new QPushButton("Select  All", this), "cmdSelectAll");
   cmdDeselectAll = Named(new QPushButton("Deselect All", this), "cmdDeselectAll");
-  cmdLogData = Named(new QPushButton(kStartCaption, this), "cmdLogData");
+  cmdLogData = Named(new QPushButton(kLogStartCaption, this), "cmdLogData");
   cmdClose = Named(new QPushButton("Close", this), "cmdClose");
 
   auto* controls = new QGridLayout;
@@ -71,7 +71,7 @@ frmLogging::frmLogging() {
   controls->addWidget(cmdClose, 1, 4);
   // The button keeps one width for both of its captions.
   cmdLogData->setMinimumWidth(
-      std::max(cmdLogData->sizeHint().width(), cmdLogData->fontMetrics().horizontalAdvance(kStopCaption) + 24));
+      std::max(cmdLogData->sizeHint().width(), cmdLogData->fontMetrics().horizontalAdvance(kLogStopCaption) + 24));
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(frames, 1);
@@ -86,7 +86,7 @@ frmLogging::frmLogging() {
 void frmLogging::Form_Load() {
   SetFormSize(this, kWidthTwips, kHeightTwips);
   txtLogInt->setText(QString::fromStdString(num::Text(static_cast<double>(gLogInterval))));
-  cmdLogData->setText(gLogActive ? kStopCaption : kStartCaption);
+  cmdLogData->setText(gLogActive ? kLogStopCaption : kLogStartCaption);
   for (std::size_t i = 0; i < chkLog.size(); ++i) {
     const LogChannel& channel = gLogChannel[i];
     chkLog[i]->setEnabled(channel.Available == 1.0);
@@ -111,7 +111,7 @@ void frmLogging::cmdLogData_Click() {
   std::array<bool, kLogChannelCount> ticked{};
   for (std::size_t i = 0; i < chkLog.size(); ++i) ticked[i] = chkLog[i]->isChecked();
   if (StartLogging(ticked, txtLogInt->text().toStdString()) != LogStart::Started) return;
-  cmdLogData->setText(kStopCaption);
+  cmdLogData->setText(kLogStopCaption);
   SetStatus("Logging Enabled");
 }
 
@@ -120,7 +120,7 @@ void frmLogging::cmdClose_Click() { windows::Unload(this); }
 void StopLogging() {
   gLogActive = false;
   SetStatus("Ready");
-  if (auto* form = windows::Find<frmLogging>()) form->cmdLogData->setText(kStartCaption);
+  if (auto* form = windows::Find<frmLogging>()) form->cmdLogData->setText(kLogStartCaption);
 }
 
 }  // namespace qmx

@@ -40,8 +40,8 @@ class frmLogging : public Form {
   static constexpr int kHeightTwips = 7980;
 };
 
-inline constexpr const char* kStartCaption = "Start Logging";
-inline constexpr const char* kStopCaption = "Stop logging...";
+inline constexpr const char* kLogStartCaption = "Start Logging";
+inline constexpr const char* kLogStopCaption = "Stop logging...";
 
 // Ends logging: the status bar shows "Ready" and an open window's button "Start Logging". The file
 // is left as it is. The master timer calls it too, when a line cannot be written.
