@@ -25,7 +25,17 @@ bool ContainsNoCase(std::string text, std::string part) {
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// Only the channels that the measurement snapshot feeds can be logged: local, remote and PECI
+// temperature, the fan speed and the two duty cycles.
+constexpr std::array<LogChannel, kLogChannelCount> StartLogChannels() {
+  std::array<LogChannel, kLogChannelCount> channels{};
+  for (int index : {0, 1, 2, 5, 12, 13}) channels[static_cast<std::size_t>(index)].Available = 1.0;
+  return channels;
+}
+
 }  // namespace
+
+std::array<LogChannel, kLogChannelCount> gLogChannel = StartLogChannels();
 
 void Main() {
   // 1. SMBus probe: only a library file that cannot be found means the library is absent.
@@ -183,7 +193,7 @@ void ResetProgramState() {
       false;
   gLogActive = false;
   gLogFileName.clear();
-  gLogChannel = {};
+  gLogChannel = StartLogChannels();
   gFileNumber = 0;
   gSliderDragging = false;
   gSimRegisters.fill(0);

@@ -45,7 +45,8 @@ inline bool gVoltConfigOpen = false;
 
 inline bool gLogActive = false;
 inline std::string gLogFileName;
-inline std::array<LogChannel, kLogChannelCount> gLogChannel{};
+// The channels the measurement snapshot feeds are available from program start (General.cpp).
+extern std::array<LogChannel, kLogChannelCount> gLogChannel;
 inline std::int32_t gFileNumber = 0;
 inline bool gSliderDragging = false;
 

@@ -55,9 +55,11 @@ std::string HeaterLabelText(int index) {
                     : "Remote2 = " + num::Text(gSnapshot.Temperature[2]) + "°C";
 }
 
-void AppendLogLine(const std::string& fileName, const std::string& line) {
+bool AppendLogLine(const std::string& fileName, const std::string& line) {
   std::ofstream file(fileName, std::ios::binary | std::ios::app);
   file << line << "\r\n";
+  file.close();
+  return !file.fail();
 }
 
 void tmrMaster_Timer() {
@@ -85,7 +87,10 @@ void tmrMaster_Timer() {
   Run(AutoGraph, gAutoGraphOpen && h.PlotAFCTemps, 0.5, [&] { h.PlotAFCTemps(); });
   Run(VoltConfig, gVoltConfigOpen && h.UpdateVRWindow, 0.8, [&] { h.UpdateVRWindow(); });
   Run(Log, gLogActive && h.BuildLogLine, gLogInterval / 1000.0,
-      [&] { AppendLogLine(gLogFileName, h.BuildLogLine()); });
+      [&] {
+        // A file that cannot be written ends logging rather than failing on every interval.
+        if (!AppendLogLine(gLogFileName, h.BuildLogLine()) && h.StopLogging) h.StopLogging();
+      });
 }
 
 void ResetMasterTimer() {

@@ -33,12 +33,14 @@ struct TimerHooks {
   std::function<void()> PlotAFCTemps;
   std::function<void()> UpdateVRWindow;  // UpdateVRForm, then SetUpVIDCode
   std::function<std::string()> BuildLogLine;
+  std::function<void()> StopLogging;  // a log line could not be written
 };
 inline TimerHooks gTimerHooks;
 
 // The heater window's label texts from the snapshot: "Remote1 = 24.25°C", "Remote2 = -20°C".
 std::string HeaterLabelText(int index);
-// Appends one line and CR LF to the log file; the file is open only for this.
-void AppendLogLine(const std::string& fileName, const std::string& line);
+// Appends one line and CR LF to the log file; the file is open only for this. False when the file
+// could not be opened or written.
+bool AppendLogLine(const std::string& fileName, const std::string& line);
 
 }  // namespace qmx
