@@ -1,5 +1,8 @@
 #include "config/ConfigWindows.h"
 
+#include "config/frmPECI.h"
+#include "config/frmVoltConfig.h"
+
 #include "core/MasterTimer.h"
 #include "core/WindowRegistry.h"
 #include "core/frmMain.h"
@@ -8,6 +11,14 @@ namespace qmx {
 
 void RegisterConfigWindows() {
   // One line per window: windows::Register<frmX>(names::X); and its gTimerHooks entry, if any.
+  windows::Register<frmVoltConfig>(names::VoltConfig);
+  gTimerHooks.UpdateVRWindow = [] {
+    if (auto* vr = windows::Find<frmVoltConfig>()) {
+      vr->UpdateVRForm();
+      vr->SetUpVIDCode();
+    }
+  };
+  windows::Register<frmPECI>(names::PECI);
 }
 
 }  // namespace qmx
