@@ -1,0 +1,52 @@
+// The soak's measurements as plain functions: the memory trend, the log file, a chart's traces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kit {
+class Strip;
+}
+
+namespace qmx::program {
+
+struct MemorySample {
+  double hours;        // program time since the soak began
+  long residentKb;     // VmRSS
+  long liveHeapKb;     // heap bytes in use (LiveHeapKb)
+  long chartHistoryKb; // bytes that the charts' histories hold; they grow until their rings are full
+};
+
+struct MemoryReport {
+  double baselineHours = 0;      // where the trend starts: 1 h, or a quarter of a shorter run
+  long residentAtBaselineKb = 0;
+  long residentAtEndKb = 0;
+  double slopeKbPerHour = 0;           // resident: least squares over the samples from the baseline on
+  double heapSlopeKbPerHour = 0;       // the same for the live heap less the charts' histories
+  double heapGrowthKb = 0;             // that slope over the time after the baseline
+  bool flat = false;
+};
+
+// Growth of the live heap that the charts' bounded histories do not explain: a leak of even a few
+// bytes per tick exceeds this over an hour (72000 ticks).
+inline constexpr double kFlatLimitKb = 256;
+
+MemoryReport AnalyseMemory(const std::vector<MemorySample>& samples, double hours);
+void PrintMemory(const MemoryReport& report);
+
+struct LogCheck {
+  bool headerFound = false;
+  long lines = 0;  // data lines after the last header
+  double minGap = 0, maxGap = 0;
+  // Every gap between consecutive lines' times is the interval, or one tick more (the timer runs an
+  // activity at the first tick after its period); only the gap across midnight may be shorter.
+  bool gapsWithinTick = false;
+};
+LogCheck CheckLogFile(const std::string& path, double intervalSeconds, double tickSeconds);
+// "14:03:07.250" as seconds since midnight; negative when the text is no time.
+double LogTimeSeconds(const std::string& text);
+
+// A trace of the chart is shown and holds values.
+bool HasVisibleTrace(const kit::Strip& chart);
+
+}  // namespace qmx::program
