@@ -31,6 +31,17 @@ TEST(Runtime, MissingLibraryFileSaysFileNotFound) {
   rt::ResetLibrarySearch();
 }
 
+TEST(Runtime, LibraryOnTheSearchPathWithAMissingDependencyIsNotReportedAsMissing) {
+  const std::string folder = ::testing::TempDir() + "rt-empty";
+  std::filesystem::create_directories(folder);
+  rt::SetLibrarySearch(folder, true);
+  std::string error;
+  EXPECT_EQ(rt::OpenLibrary("qmxneedsgone", error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
+  rt::ResetLibrarySearch();
+}
+
 TEST(Runtime, BrokenLibraryFileIsNotReportedAsMissing) {
   const std::string folder = ::testing::TempDir() + "rt-broken";
   std::filesystem::create_directories(folder);
