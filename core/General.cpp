@@ -189,6 +189,7 @@ void ResetProgramState() {
   gSimRegisters.fill(0);
   gTransferBuffer.fill(0);
   gLinkType = LinkNone;
+  gLinkClosed = false;
   gSimulationMode = false;
   gFirmwarePath.clear();
   gFirmwarePathBytes.fill(0);
