@@ -15,7 +15,8 @@ void TraceHistory::grow(std::vector<T>& v, std::size_t limit) {
   if (v.size() == v.capacity()) v.reserve(std::min(limit, std::max<std::size_t>(256, v.capacity() * 2)));
 }
 
-void TraceHistory::append(std::int32_t timeMs, float value) {
+void TraceHistory::append(std::int64_t timeMs, float value) {
+  ++appended_;
   if (count_ > 0) timeMs = std::max(timeMs, timeAt(count_ - 1));
   std::size_t slot;
   if (count_ < capacity_) {
@@ -49,6 +50,7 @@ void TraceHistory::append(std::int32_t timeMs, float value) {
 
 void TraceHistory::clear() {
   head_ = count_ = 0;
+  appended_ = 0;
   times_.clear();
   values_.clear();
   blockMin_.clear();
@@ -56,11 +58,11 @@ void TraceHistory::clear() {
 }
 
 std::size_t TraceHistory::bytes() const {
-  return times_.capacity() * sizeof(std::int32_t) + values_.capacity() * sizeof(float) +
+  return times_.capacity() * sizeof(std::int64_t) + values_.capacity() * sizeof(float) +
          (blockMin_.capacity() + blockMax_.capacity()) * sizeof(float);
 }
 
-std::size_t TraceHistory::lowerBound(std::int32_t t) const {
+std::size_t TraceHistory::lowerBound(std::int64_t t) const {
   std::size_t lo = 0, hi = count_;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
@@ -114,14 +116,74 @@ void decimate(const TraceHistory& h, double t0, double t1, int columns, std::vec
   if (columns <= 0 || !(t1 > t0) || h.size() == 0) return;
   const auto boundary = [&](int c) {
     const double t = std::ceil(t0 + (t1 - t0) * c / columns);
-    const double limit = std::numeric_limits<std::int32_t>::max();
-    return h.lowerBound(std::int32_t(std::clamp(t, -limit, limit)));
+    const double limit = 9e18;  // inside int64
+    return h.lowerBound(std::int64_t(std::clamp(t, -limit, limit)));
   };
   std::size_t i0 = boundary(0);
   for (int c = 0; c < columns; ++c) {
     const std::size_t i1 = boundary(c + 1);
     out[c] = h.reduce(i0, i1);
     i0 = i1;
+  }
+}
+
+std::int64_t ColumnGrid::start(std::int64_t n) const { return std::int64_t(std::ceil(double(n) * colMs)); }
+
+std::int64_t ColumnGrid::columnOf(std::int64_t t) const {
+  auto n = std::int64_t(std::floor(double(t) / colMs));
+  while (start(n + 1) <= t) ++n;  // the boundaries decide, not the division's rounding
+  while (start(n) > t) --n;
+  return n;
+}
+
+int RowMap::operator()(double v) const {
+  const double r = std::round(valueToRow(v));
+  return int(std::clamp(r, double(std::min(top, bottom)), double(std::max(top, bottom))));
+}
+
+double RowMap::valueToRow(double v) const {
+  if (hi == lo) return bottom;
+  return bottom + (v - lo) / (hi - lo) * (top - bottom);
+}
+
+void columnSpans(const TraceHistory& h, const ColumnGrid& grid, std::int64_t first, int count, const RowMap& rows,
+                 std::vector<Span>& out) {
+  out.assign(std::max(0, count), Span{});
+  if (count <= 0 || h.size() == 0) return;
+  const auto spanOf = [&](double a, double b) {
+    const int ra = rows(a), rb = rows(b);
+    return Span{std::min(ra, rb), std::max(ra, rb)};
+  };
+  std::size_t i = h.lowerBound(grid.start(first));
+  bool havePrev = i > 0;  // the line comes in from the last value before the first column
+  std::int64_t prevCol = havePrev ? grid.columnOf(h.timeAt(i - 1)) : 0;
+  double prevVal = havePrev ? h.valueAt(i - 1) : 0.0;
+  for (int c = 0; c < count && i < h.size(); ++c) {
+    const std::int64_t n = first + c;
+    const std::int64_t end = grid.start(n + 1);
+    if (h.timeAt(i) >= end) continue;  // no value here (yet)
+    std::size_t j = i + 1;
+    if (j < h.size() && h.timeAt(j) < end) j = h.lowerBound(end);
+    const Column col = h.reduce(i, j);
+    double enter = col.first;
+    if (havePrev) {
+      // Columns since the previous value take the straight line to this one; each spans from the
+      // line's value at the column before to its value at its own.
+      const auto at = [&](std::int64_t k) {
+        return prevVal + (double(col.first) - prevVal) * double(k - prevCol) / double(n - prevCol);
+      };
+      for (std::int64_t k = std::max(prevCol + 1, first); k < n; ++k) out[std::size_t(k - first)] = spanOf(at(k - 1), at(k));
+      enter = at(n - 1);
+    }
+    Span s = spanOf(col.min, col.max);
+    const int re = rows(enter);
+    s.lo = std::min(s.lo, re);
+    s.hi = std::max(s.hi, re);
+    out[std::size_t(c)] = s;
+    havePrev = true;
+    prevCol = n;
+    prevVal = col.last;
+    i = j;
   }
 }
 

@@ -70,7 +70,7 @@ TEST_F(StripChartTest, HistoryIsBoundedAfterManyValues) {
   }
   EXPECT_EQ(chart.traceSize(0), held);
   EXPECT_EQ(chart.historyBytes(), bytes);
-  EXPECT_LE(bytes, held * 10);
+  EXPECT_LE(bytes, held * 13);  // a 64-bit time and a float per value, and the block extremes
 }
 
 TEST_F(StripChartTest, DraggingTheTimeArrowInwardsZoomsIn) {

@@ -37,13 +37,24 @@ TEST(TraceHistory, StaysBoundedAndKeepsTheNewestValues) {
   const int n = 1000000;
   for (int i = 0; i < n; ++i) h.append(i * 50, float(i));
   EXPECT_EQ(h.size(), h.capacity());
+  EXPECT_EQ(h.appended(), std::uint64_t(n));
   EXPECT_EQ(h.valueAt(0), float(n - int(h.capacity())));
   EXPECT_EQ(h.valueAt(h.size() - 1), float(n - 1));
-  const std::size_t bound = h.capacity() * (sizeof(std::int32_t) + sizeof(float)) +
+  const std::size_t bound = h.capacity() * (sizeof(std::int64_t) + sizeof(float)) +
                             2 * (h.capacity() / TraceHistory::kBlock) * sizeof(float);
   EXPECT_LE(h.bytes(), bound);
   h.clear();
   EXPECT_EQ(h.size(), 0u);
+}
+
+TEST(TraceHistory, TimesBeyondTwentyFiveDaysKeepTheirOrder) {
+  TraceHistory h(64);
+  const std::int64_t day = 86400000;
+  for (std::int64_t t : {24 * day, 25 * day, 25 * day + 50, 400 * day}) h.append(t, float(t / day));
+  EXPECT_EQ(h.timeAt(1), 25 * day);
+  EXPECT_EQ(h.timeAt(3), 400 * day);
+  EXPECT_EQ(h.lowerBound(25 * day + 1), 2u);
+  EXPECT_EQ(h.lowerBound(401 * day), 4u);
 }
 
 TEST(TraceHistory, TimesNeverRunBackwards) {
