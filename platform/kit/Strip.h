@@ -224,7 +224,7 @@ class Strip : public QWidget {
 };
 
 /// The font of the X-Y plot's text labels for a chart of the given height: the base font, made
-/// smaller until its line fits one label row (0.03 of the height), so that rows never touch.
+/// smaller until its line and a pixel fit one label row (0.03 of the height), so rows never touch.
 QFont xyLabelFont(const QFont& base, double chartHeight);
 
 }  // namespace kit

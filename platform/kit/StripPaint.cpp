@@ -163,15 +163,12 @@ void Strip::paintEvent(QPaintEvent* e) {
 }
 
 QFont xyLabelFont(const QFont& base, double chartHeight) {
-  // The largest size up to the chart's own whose line fits one label row, 0.03 of the height.
+  // The largest size up to the chart's own whose line, with a pixel to spare for the edges of
+  // accents and descenders, fits one label row, 0.03 of the height.
   QFont f = base;
-  const double row = 0.03 * chartHeight;
-  double px = std::min(QFontMetricsF(base).height(), row);
-  for (int i = 0; i < 8; ++i) {
-    f.setPixelSize(std::max(1, int(std::floor(px))));
-    const double h = QFontMetricsF(f).height();
-    if (h <= row || f.pixelSize() == 1) break;
-    px = px * row / h;
+  const double row = 0.03 * chartHeight - 1;
+  int px = std::max(1, int(std::min(QFontMetricsF(base).height(), row)));
+  for (f.setPixelSize(px); px > 1 && QFontMetricsF(f).height() > row; f.setPixelSize(--px)) {
   }
   return f;
 }
