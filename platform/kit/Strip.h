@@ -194,6 +194,9 @@ class Strip : public QWidget {
   void paintColumns(const Frame& f, qint64 from, qint64 to);
   bool sameGeometry(const Frame& a, const Frame& b) const;
   void invalidate();
+  /// Local time's offset from UTC at a time, looked up once a quarter hour (offsets change on
+  /// whole quarter hours at most).
+  int utcOffsetAt(qint64 msSinceEpoch) const;
 
   Mode mode_;
   Clock clock_;
@@ -221,6 +224,8 @@ class Strip : public QWidget {
   std::array<qint64, kTraceCount> paintedLast_{};          // time of the newest value drawn
   mutable std::array<std::optional<Range>, 2> lastAuto_;   // the last scale that had values
   std::uint64_t fullRepaints_ = 0;
+  mutable qint64 offsetQuarter_ = -1;
+  mutable int offset_ = 0;
 };
 
 /// The font of the X-Y plot's text labels for a chart of the given height: the base font, made

@@ -126,9 +126,9 @@ void Strip::placeColumns(Frame& f) const {
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
   const QFontMetricsF fm(f.tickFont);
   const qint64 hi = base + qint64(f.x.hi);
-  const double labelW = fm.horizontalAdvance(formatTime(hi, timeFormat_));
+  f.utcOffset = utcOffsetAt(hi);
+  const double labelW = fm.horizontalAdvance(formatTime(hi, timeFormat_, f.utcOffset));
   const int maxTicks = std::max(1, int(f.columns.width() / (labelW + 24)));
-  f.utcOffset = QDateTime::fromMSecsSinceEpoch(hi).offsetFromUtc();
   f.tickStepMs = timeTicks(base + qint64(f.x.lo), hi, maxTicks, f.utcOffset).stepMs;
 }
 
@@ -232,6 +232,15 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
   }
 }
 
+int Strip::utcOffsetAt(qint64 msSinceEpoch) const {
+  const qint64 quarter = msSinceEpoch / (15 * 60 * 1000);
+  if (quarter != offsetQuarter_) {
+    offsetQuarter_ = quarter;
+    offset_ = QDateTime::fromMSecsSinceEpoch(quarter * 15 * 60 * 1000).offsetFromUtc();
+  }
+  return offset_;
+}
+
 void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
   // Tick marks under the columns that hold a whole step of local time, each with its time centred
   // under it when the text fits between the plot's left edge and the chart's right edge.
@@ -245,7 +254,7 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
     if (!f.tickIn(n, base, &t)) continue;
     const int x = f.pixelOf(n);
     p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
-    const QString text = formatTime(t, timeFormat_);
+    const QString text = formatTime(t, timeFormat_, f.utcOffset);
     const double tw = fm.horizontalAdvance(text);
     const double tx = x + 0.5 - tw / 2;
     if (tx < f.columns.left() - 1 || tx + tw > width()) continue;

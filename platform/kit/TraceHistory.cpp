@@ -25,27 +25,32 @@ void TraceHistory::append(std::int64_t timeMs, float value) {
     grow(values_, capacity_);
     times_.push_back(timeMs);
     values_.push_back(value);
-    if (slot % kBlock == 0) {
-      grow(blockMin_, capacity_ / kBlock);
-      grow(blockMax_, capacity_ / kBlock);
-      blockMin_.push_back(value);
-      blockMax_.push_back(value);
-      return;
-    }
   } else {
     slot = head_;
     head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
     times_[slot] = timeMs;
     values_[slot] = value;
-    if (slot % kBlock == 0) {  // the block starts afresh with the newest values
-      blockMin_[slot / kBlock] = value;
-      blockMax_[slot / kBlock] = value;
-      return;
-    }
   }
-  const std::size_t b = slot / kBlock;
-  blockMin_[b] = std::min(blockMin_[b], value);
-  blockMax_[b] = std::max(blockMax_[b], value);
+  // A block or superblock starts afresh with its first slot, holding the newest values.
+  summarise(blockMin_, blockMax_, slot, kBlock, capacity_ / kBlock);
+  summarise(superMin_, superMax_, slot, kSuper, (capacity_ + kSuper - 1) / kSuper);
+}
+
+void TraceHistory::summarise(std::vector<float>& mins, std::vector<float>& maxs, std::size_t slot, std::size_t size,
+                             std::size_t count) {
+  const std::size_t b = slot / size;
+  const float value = values_[slot];
+  if (b == mins.size()) {
+    grow(mins, count);
+    grow(maxs, count);
+    mins.push_back(value);
+    maxs.push_back(value);
+  } else if (slot % size == 0) {
+    mins[b] = maxs[b] = value;
+  } else {
+    mins[b] = std::min(mins[b], value);
+    maxs[b] = std::max(maxs[b], value);
+  }
 }
 
 void TraceHistory::clear() {
@@ -55,11 +60,13 @@ void TraceHistory::clear() {
   values_.clear();
   blockMin_.clear();
   blockMax_.clear();
+  superMin_.clear();
+  superMax_.clear();
 }
 
 std::size_t TraceHistory::bytes() const {
   return times_.capacity() * sizeof(std::int64_t) + values_.capacity() * sizeof(float) +
-         (blockMin_.capacity() + blockMax_.capacity()) * sizeof(float);
+         (blockMin_.capacity() + blockMax_.capacity() + superMin_.capacity() + superMax_.capacity()) * sizeof(float);
 }
 
 std::size_t TraceHistory::lowerBound(std::int64_t t) const {
@@ -73,13 +80,16 @@ std::size_t TraceHistory::lowerBound(std::int64_t t) const {
 }
 
 void TraceHistory::reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const {
-  // While the ring is full, the block holding head_ mixes the newest and the oldest values and its
-  // summary covers only the newest: read it value by value.
-  const bool mixed = count_ == capacity_ && head_ % kBlock != 0;
-  const std::size_t mixedBlock = head_ / kBlock;
+  // While the ring is full, the block and the superblock holding head_ mix the newest and the
+  // oldest values, and their summaries cover only the newest. No range reads them whole: a range
+  // runs from a slot at or after head_ to the end, or from slot 0 to one before head_.
   std::size_t p = a;
   while (p < b) {
-    if (p % kBlock == 0 && p + kBlock <= b && !(mixed && p / kBlock == mixedBlock)) {
+    if (p % kSuper == 0 && p + kSuper <= b) {
+      lo = std::min(lo, superMin_[p / kSuper]);
+      hi = std::max(hi, superMax_[p / kSuper]);
+      p += kSuper;
+    } else if (p % kBlock == 0 && p + kBlock <= b) {
       lo = std::min(lo, blockMin_[p / kBlock]);
       hi = std::max(hi, blockMax_[p / kBlock]);
       p += kBlock;

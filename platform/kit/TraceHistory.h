@@ -16,10 +16,12 @@ struct Column {
 /// The last `capacity` values of one trace with their times (64-bit ms from the chart's time base, so
 /// that a chart runs for as long as the process lives), in a
 /// ring buffer. Appending is constant time; the oldest value goes once the ring is full. Each block
-/// of kBlock slots keeps its minimum and maximum so that a column over many values costs little.
+/// of kBlock slots, and each of kSuper slots, keeps its minimum and maximum so that a column or a
+/// scale over many values costs little.
 class TraceHistory {
  public:
   static constexpr std::size_t kBlock = 32;
+  static constexpr std::size_t kSuper = 32 * kBlock;
   /// One hour at 20 values a second, with room to spare; rounded up to whole blocks.
   static constexpr std::size_t kDefaultCapacity = 80000;
 
@@ -52,6 +54,8 @@ class TraceHistory {
   void reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const;
   template <typename T>
   void grow(std::vector<T>& v, std::size_t limit);
+  void summarise(std::vector<float>& mins, std::vector<float>& maxs, std::size_t slot, std::size_t size,
+                 std::size_t count);
 
   std::size_t capacity_;
   std::size_t head_ = 0;   // slot of the oldest value
@@ -60,6 +64,7 @@ class TraceHistory {
   std::vector<std::int64_t> times_;
   std::vector<float> values_;
   std::vector<float> blockMin_, blockMax_;
+  std::vector<float> superMin_, superMax_;
 };
 
 /// Reduces the values with times in [t0, t1) to `columns` equal time columns.
