@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/runtime/NumberText.h"
+#include "tests/platform/LocaleRun.h"
 
 namespace {
+
+// The program takes its locale from the environment (its QApplication does); these suites do the
+// same, so that their run under a comma-decimal locale sees what a user there would.
+class UserLocale : public ::testing::Environment {
+ public:
+  void SetUp() override { std::setlocale(LC_ALL, ""); }
+};
+const ::testing::Environment* const kUserLocale = ::testing::AddGlobalTestEnvironment(new UserLocale);
+
+TEST(NumberText, LocaleOfTheRun) {
+  if (qmx::test::ExpectedTestLocale() == nullptr) GTEST_SKIP() << "the plain run";
+  qmx::test::ExpectCommaLocaleInEffect();
+}
 
 TEST(NumberText, SinglePrecisionTexts) {
   struct Case {
@@ -47,8 +63,15 @@ TEST(NumberText, LeadingNumbers) {
   } cases[] = {{"12", 12}, {"  -3.5 V", -3.5}, {".25", 0.25}, {"abc", 0}, {"", 0}, {"+7x", 7},
                {"1e3", 1000}, {"2e", 2}, {"-", 0}, {"1.5.6", 1.5}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(num::LeadingNumber(c.text), c.value) << c.text;
-  EXPECT_EQ(num::LeadingNumber("1e400"), std::numeric_limits<double>::max());
+  // Beyond double's range: the largest value of its sign; below its smallest step: zero.
+  for (const std::string& huge :
+       {std::string("1e400"), std::string("123456e99999999999999999999"), std::string(".001e312"),
+        "1" + std::string(400, '0')})
+    EXPECT_EQ(num::LeadingNumber(huge), std::numeric_limits<double>::max()) << huge;
   EXPECT_EQ(num::LeadingNumber("-1e400"), -std::numeric_limits<double>::max());
+  for (const char* tiny : {"1e-400", "-1e-400", "100e-99999999999999999999", "0.0001e-321"})
+    EXPECT_EQ(num::LeadingNumber(tiny), 0) << tiny;
+  EXPECT_EQ(num::LeadingNumber("0e999999"), 0);
 }
 
 TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
@@ -57,6 +80,15 @@ TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
   EXPECT_EQ(num::LeadingHex("xyz"), 0);
   EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF"), 0xFFFFFFFFLL);
   EXPECT_EQ(num::LeadingHex("123456", 255), 255);
+  // Any limit holds, the largest and negative ones too.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFF", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("8000000000000000", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFFFFFF", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("123456789ABCDEF0", kMax), 0x123456789ABCDEF0);
+  EXPECT_EQ(num::LeadingHex("12", -5), -5);
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF", std::numeric_limits<std::int64_t>::min()),
+            std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(NumberText, RoundingHalvesToEven) {
