@@ -6,6 +6,7 @@
 //
 //   program_bench [--seconds 60] [--graph-ms 50]
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -38,9 +39,11 @@ Args Parse(int argc, char** argv) {
   return a;
 }
 
-void RunEventLoop(QApplication& app, double seconds) {
-  QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-  app.exec();
+// A loop of its own: the application's quit would close the main window.
+void RunEventLoop(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 int RunPhase(int argc, char** argv, const Args& a) {
@@ -56,7 +59,7 @@ int RunPhase(int argc, char** argv, const Args& a) {
   }
   int ticks = 0;
   QObject::connect(qmx::gMainWindow->tmrMaster, &QTimer::timeout, [&ticks] { ++ticks; });
-  RunEventLoop(app, 2.0);  // first paints and layouts settle
+  RunEventLoop(2.0);  // first paints and layouts settle
 
   QTimer rotate;
   int chart = 0;
@@ -68,7 +71,7 @@ int RunPhase(int argc, char** argv, const Args& a) {
   ticks = 0;
   const double cpu0 = CpuSeconds();
   const auto wall0 = std::chrono::steady_clock::now();
-  RunEventLoop(app, a.seconds);
+  RunEventLoop(a.seconds);
   const double cpu = CpuSeconds() - cpu0;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   rotate.stop();
