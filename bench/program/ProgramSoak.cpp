@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
   };
 
   const long ticks = std::lround(a.hours * 3600 / kTickSeconds);
-  const long ticksPerHour = std::lround(3600 / kTickSeconds);
+  // The shown chart changes every 10 minutes (sooner in a short run), so every chart has been shown,
+  // and holds its backing image, before the memory trend's baseline.
+  const long rotateEvery = std::max(1L, std::min(ticks / 32, std::lround(600 / kTickSeconds)));
+  ShowChart(0);
+  QApplication::processEvents();
   const long sampleEvery = std::max(1L, ticks / 48);
   const double start = gSeconds;
   std::vector<MemorySample> samples;
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
     gSeconds = std::max(gSeconds, start + k * kTickSeconds);
     qmx::tmrMaster_Timer();
     if (k % a.eventsEvery == 0) QApplication::processEvents();
-    if (k % ticksPerHour == 0) ShowChart(int(k / ticksPerHour) % ChartCount());
+    if (k % rotateEvery == 0) ShowChart(int(k / rotateEvery) % ChartCount());
     if (k % sampleEvery == 0)
       samples.push_back({(gSeconds - start) / 3600, ResidentKb(), LiveHeapKb(), long(ChartHistoryBytes() / 1024)});
   }
