@@ -7,8 +7,28 @@
 #include <cstdlib>
 #include <limits>
 
+#include <locale.h>
+
 namespace num {
 namespace {
+
+// The application takes the user's locale from the environment, and a decimal comma there would
+// reach snprintf and strtod; number texts always use ".". Switches this thread to the C locale
+// for the guard's life.
+class CLocale {
+ public:
+  CLocale() : mPrevious(uselocale(Handle())) {}
+  ~CLocale() { uselocale(mPrevious); }
+  CLocale(const CLocale&) = delete;
+  CLocale& operator=(const CLocale&) = delete;
+
+ private:
+  static locale_t Handle() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c != static_cast<locale_t>(nullptr) ? c : LC_GLOBAL_LOCALE;
+  }
+  locale_t mPrevious;
+};
 
 // Formats with the given significant digits: fixed notation for exponents from -5 to digits - 1,
 // else mantissa "E+nn".
@@ -16,7 +36,10 @@ std::string Format(double value, int digits) {
   if (value == 0 || std::isnan(value)) return "0";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+  {
+    const CLocale c;
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+  }
   // buffer: [-]d.ddddde[+-]xx
   std::string text(buffer);
   const bool negative = text[0] == '-';
@@ -95,7 +118,11 @@ double LeadingNumber(std::string_view text) {
     if (expDigits) number += exponent;
   }
   // A number beyond double's range is taken as the largest value of its sign.
-  const double value = std::strtod(number.c_str(), nullptr);
+  double value = 0;
+  {
+    const CLocale c;
+    value = std::strtod(number.c_str(), nullptr);
+  }
   if (std::isinf(value)) return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
   return value;
 }
@@ -108,8 +135,10 @@ std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue) {
     else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
     else break;
+    // Once past maxValue it stays there; the test comes before the step, which so never overflows
+    // whatever the limit (a negative one included).
+    if (maxValue < 0 || digit > maxValue || value > (maxValue - digit) / 16) return maxValue;
     value = value * 16 + digit;
-    if (value > maxValue) value = maxValue;  // stays small enough never to overflow
   }
   return value;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/runtime/NumberText.h"
 
@@ -57,6 +59,36 @@ TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
   EXPECT_EQ(num::LeadingHex("xyz"), 0);
   EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF"), 0xFFFFFFFFLL);
   EXPECT_EQ(num::LeadingHex("123456", 255), 255);
+}
+
+// Limits near the top of 64 bits once overflowed the step before the saturation.
+TEST(NumberText, LeadingHexSaturatesAtAnyLimit) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF", kTop), kTop);
+  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFF", kTop), kTop);
+  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFE", kTop), kTop - 1);
+  EXPECT_EQ(num::LeadingHex("8000000000000000", kTop - 1), kTop - 1);
+  EXPECT_EQ(num::LeadingHex("5", 0), 0);
+  EXPECT_EQ(num::LeadingHex("10", 15), 15);
+  EXPECT_EQ(num::LeadingHex("F", 15), 15);
+  EXPECT_EQ(num::LeadingHex("123", -7), -7);
+  EXPECT_EQ(num::LeadingHex("z", -7), 0);
+}
+
+// The application takes the locale from the environment; a decimal comma there must reach no text.
+TEST(NumberText, DecimalPointWhateverTheLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  const std::string texts[] = {num::Text(0.25), num::Text(-1.5f), num::StrText(2.248f), num::Text(12345678.0f)};
+  const double values[] = {num::LeadingNumber("25.5"), num::LeadingNumber("-3.5 V"), num::LeadingNumber(".25")};
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(texts[0], ".25");
+  EXPECT_EQ(texts[1], "-1.5");
+  EXPECT_EQ(texts[2], " 2.248");
+  EXPECT_EQ(texts[3], "1.234568E+07");
+  EXPECT_EQ(values[0], 25.5);
+  EXPECT_EQ(values[1], -3.5);
+  EXPECT_EQ(values[2], 0.25);
 }
 
 TEST(NumberText, RoundingHalvesToEven) {
