@@ -1,7 +1,6 @@
 #include "core/General.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "core/LinkLibraries.h"
@@ -14,9 +13,11 @@
 namespace qmx {
 namespace {
 
+// Letter case of ASCII only, whatever the locale.
 bool ContainsNoCase(std::string text, std::string part) {
   auto lower = [](std::string& s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   };
   lower(text);
   lower(part);
@@ -199,6 +200,7 @@ void ResetProgramState() {
   gSimRegisters.fill(0);
   gTransferBuffer.fill(0);
   gLinkType = LinkNone;
+  gLinkClosed = false;
   gSimulationMode = false;
   gFirmwarePath.clear();
   gFirmwarePathBytes.fill(0);

@@ -23,18 +23,22 @@ std::array<double, ActivityCount> gLastRun{};
 float Now() { return static_cast<float>(rt::TimeOfDay()); }
 
 // Due unless last <= now <= last + p: so also whenever now lies before last, as after midnight.
+// now is read in float; last keeps the full reading, and last and last + p (summed in double) are
+// taken to float only here. Then a tick exactly one period later rounds like its bound and is not
+// yet due, so exact 50 ms ticks run a 100 ms activity every third tick at every time of day; a
+// bound kept in double, or a last-run time kept in float, makes it every second tick at many times.
 bool Due(double last, double periodSeconds) {
   const float now = Now();
   const float lastF = static_cast<float>(last);
-  const double upper = static_cast<double>(lastF) + static_cast<double>(static_cast<float>(periodSeconds));
-  return !(lastF <= now && static_cast<double>(now) <= upper);
+  const float upper = static_cast<float>(last + periodSeconds);
+  return !(lastF <= now && now <= upper);
 }
 
 template <typename Action>
 void Run(int activity, bool condition, double periodSeconds, Action action) {
   if (!condition || !Due(gLastRun[activity], periodSeconds)) return;
   action();
-  gLastRun[activity] = Now();
+  gLastRun[activity] = rt::TimeOfDay();
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ namespace {
 
 bool FitsByte(std::int32_t v) { return v >= 0 && v <= 255; }
 
+// The byte a register write stores or sends; the caller's variable receives it too.
+std::uint8_t Clamped(std::int32_t& value) {
+  value = std::clamp(value, 0, 255);
+  return static_cast<std::uint8_t>(value);
+}
+
 // A call that cannot be made after start-up does nothing and reports success, so the program goes on.
 std::int16_t Request(std::int16_t request, std::int32_t value, std::int32_t index, std::int16_t direction,
                      std::int16_t length, std::uint8_t* buffer) {
@@ -38,62 +44,48 @@ const char* LinkErrorText(std::int16_t code) {
 }
 
 std::int16_t ReadRegister(std::int32_t device, std::int32_t reg) {
+  if (gLinkClosed) return 0;
   if (gSimulationMode) return (reg >= 0 && reg < kSimRegisterCount) ? gSimRegisters[static_cast<std::size_t>(reg)] : 0;
-  switch (gLinkType) {
-    case LinkUSB: {
-      if (!FitsByte(reg)) return 0;  // not a register the adapter can address
-      gTransferBuffer[0] = 0;
-      if (Request(UsbReqRegister, device, reg, 1, 1, gTransferBuffer.data()) != 0) ReportLinkError(3);
-      return gTransferBuffer[0];
-    }
-    case LinkSMBus: {
-      if (!FitsByte(device) || !FitsByte(reg)) return 0;
-      std::uint8_t value = 0;
-      std::string error;
-      if (!CallReadSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg), value, error)) return 0;
-      return value;
-    }
-    default:
-      return 0;
+  // An address or register beyond a byte is not sent: the adapter would keep only its low byte and
+  // reach another chip or register.
+  if (gLinkType == LinkNone || !FitsByte(device) || !FitsByte(reg)) return 0;
+  if (gLinkType == LinkUSB) {
+    gTransferBuffer[0] = 0;
+    if (Request(UsbReqRegister, device, reg, 1, 1, gTransferBuffer.data()) != 0) ReportLinkError(3);
+    return gTransferBuffer[0];
   }
+  std::uint8_t value = 0;
+  std::string error;
+  if (!CallReadSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg), value, error)) return 0;
+  return value;
 }
 
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t& value) {
-  // Clamped on every path: a negative value would otherwise put a wrong byte into the USB index.
-  value = std::clamp(value, 0, 255);
+  if (gLinkClosed) return 0;
   if (gSimulationMode) {
     const RegisterRecord* record = FindRegister(reg);
     if (record == nullptr) return 0;
     if (!record->ReadOnly && reg >= 0 && reg < kSimRegisterCount)
-      gSimRegisters[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
+      gSimRegisters[static_cast<std::size_t>(reg)] = Clamped(value);
     AfterRegisterWrite(reg);
     return 0;
   }
-  switch (gLinkType) {
-    case LinkUSB: {
-      // A register beyond a byte would run into the value byte of the index and write the wrong one.
-      if (!FitsByte(reg)) return 0;
-      std::uint8_t none[1] = {0};
-      const std::int16_t status = Request(UsbReqRegister, device, value * 256 + reg, 0, 0, none);
-      if (status != 0) {
-        ReportLinkError(3);
-        return status;
-      }
-      AfterRegisterWrite(reg);
-      return 0;
+  if (gLinkType == LinkNone || !FitsByte(device) || !FitsByte(reg)) return 0;
+  if (gLinkType == LinkUSB) {
+    // Clamped below 0 too: a negative value would put a wrong byte into the index.
+    const std::uint8_t byte = Clamped(value);
+    std::uint8_t none[1] = {0};
+    const std::int16_t status = Request(UsbReqRegister, device, byte * 256 + reg, 0, 0, none);
+    if (status != 0) {
+      ReportLinkError(3);
+      return status;
     }
-    case LinkSMBus: {
-      if (FitsByte(device) && FitsByte(reg)) {
-        std::string error;
-        CallWriteSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg),
-                       static_cast<std::uint8_t>(value), error);
-      }
-      AfterRegisterWrite(reg);
-      return 0;
-    }
-    default:
-      return 0;
+  } else {
+    std::string error;
+    CallWriteSmbus(static_cast<std::uint8_t>(device), static_cast<std::uint8_t>(reg), Clamped(value), error);
   }
+  AfterRegisterWrite(reg);
+  return 0;
 }
 
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t&& value) {
@@ -106,6 +98,7 @@ std::int16_t UpdateRegister(std::int32_t device, std::int32_t reg, std::int32_t 
 }
 
 std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int16_t count) {
+  if (gLinkClosed) return 0;
   const int n = std::clamp<int>(count, 0, kTransferBufferSize);
   if (gSimulationMode) {
     for (int i = 0; i < n; ++i) {
@@ -117,7 +110,10 @@ std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int
   }
   switch (gLinkType) {
     case LinkUSB: {
-      if (!FitsByte(first)) return 0;
+      if (!FitsByte(device) || !FitsByte(first)) {
+        std::fill_n(gTransferBuffer.begin(), n, std::uint8_t{0});  // not sent: reads give 0
+        return 0;
+      }
       const std::int16_t status = Request(UsbReqBlockRead, device, first, 1, static_cast<std::int16_t>(n),
                                           gTransferBuffer.data());
       if (status != 0) ReportLinkError(3);
@@ -133,7 +129,7 @@ std::int16_t ReadRegisterBlock(std::int32_t device, std::int32_t first, std::int
 }
 
 std::int16_t SetHeaterLevel(std::int32_t heater, std::int32_t& level) {
-  if (gLinkType != LinkUSB) return 0;
+  if (gLinkClosed || gLinkType != LinkUSB) return 0;
   level = std::clamp(level, 0, 100);
   const std::int16_t status = Request(UsbReqHeater, heater, level, 0, 1, gTransferBuffer.data());
   if (status != 0) ReportLinkError(5);
@@ -141,14 +137,14 @@ std::int16_t SetHeaterLevel(std::int32_t heater, std::int32_t& level) {
 }
 
 std::int16_t ReadHeaterLevels() {
-  if (gLinkType != LinkUSB) return 0;
+  if (gLinkClosed || gLinkType != LinkUSB) return 0;
   const std::int16_t status = Request(UsbReqHeater, 0, 0, 1, 3, gTransferBuffer.data());
   if (status != 0) ReportLinkError(5);
   return status;
 }
 
 std::int16_t ConnectAdapter(std::int32_t value, std::int32_t index) {
-  if (gLinkType != LinkUSB) return 0;
+  if (gLinkClosed || gLinkType != LinkUSB) return 0;
   std::uint8_t none[1] = {0};
   return Request(UsbReqConnect, value, index, 0, 0, none);
 }
@@ -165,9 +161,13 @@ std::int16_t DownloadFirmware() {
 }
 
 void ReportLinkError(std::int16_t code) {
+  if (gLinkClosed) return;  // a box is up already, or the program is ending
+  gLinkClosed = true;
   if (code == 5) {
-    if (rt::MessageBox(LinkErrorText(code), rt::Buttons::YesNo, rt::Icon::None, kAppTitle) != rt::Answer::Yes)
+    if (rt::MessageBox(LinkErrorText(code), rt::Buttons::YesNo, rt::Icon::None, kAppTitle) != rt::Answer::Yes) {
+      gLinkClosed = false;  // No: the program goes on with the link
       return;
+    }
   } else {
     rt::MessageBox(LinkErrorText(code), rt::Buttons::OK, rt::Icon::Critical, kAppTitle);
   }

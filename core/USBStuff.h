@@ -29,10 +29,16 @@ inline LinkType gLinkType = LinkNone;
 inline bool gSimulationMode = false;
 inline std::string gFirmwarePath;
 inline std::array<std::uint8_t, kFirmwarePathLimit + 1> gFirmwarePathBytes{};
+// Set while a link error's box is up and for good after a fatal link error: from then on no
+// operation reaches the chip (reads give 0, writes and requests do nothing), so a poll or a window
+// that runs while the box is up or while the windows unload cannot fail again and show a second box.
+inline bool gLinkClosed = false;
 
 // The register's value 0 to 255.
 std::int16_t ReadRegister(std::int32_t device, std::int32_t reg);
-// Writes one register; a value outside 0 to 255 is clamped and the caller's variable gets the clamped value.
+// Writes one register. A value outside 0 to 255 is clamped where it is stored or sent, and the
+// caller's variable gets the clamped value; a write that goes nowhere leaves it unchanged.
+// A device address or register outside 0 to 255 is sent on no link (a read gives 0).
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t& value);
 std::int16_t WriteRegister(std::int32_t device, std::int32_t reg, std::int32_t&& value);
 // Read-modify-write of a bit field: one read, then one write of (byte And keepMask) Or setBits.

@@ -2,7 +2,6 @@
 // refresh of the VID frame, on the simulated chip.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include "config/ConfigWindows.h"
 #include "config/VRLists.h"
@@ -52,12 +51,3 @@ void BM_VIDTimerRefresh(benchmark::State& state) {
 BENCHMARK(BM_VIDTimerRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // Local on Fan1): the settings read, the point lists, the chart's points and its repaint.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include "core/General.h"
@@ -13,17 +12,7 @@
 
 namespace {
 
-// The window needs an application object; it lives for the whole program.
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "AutoGraphBench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-}
-
 void BM_PlotAFCTemps(benchmark::State& state) {
-  EnsureApplication();
   qmx::ResetProgramState();
   qmx::gSimulationMode = true;
   qmx::InitSimRegisters();
@@ -50,4 +39,4 @@ BENCHMARK(BM_PlotAFCTemps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

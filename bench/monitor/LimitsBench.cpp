@@ -47,12 +47,3 @@ void BM_LimitsRefreshWithRepaint(benchmark::State& state) {
 BENCHMARK(BM_LimitsRefreshWithRepaint)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -105,7 +105,13 @@ TimeTicks timeTicks(qint64 loMs, qint64 hiMs, int maxTicks, int utcOffsetSeconds
 }
 
 QString formatTime(qint64 msSinceEpoch, const QString& format) {
-  const QTime t = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).time();
+  return formatTime(msSinceEpoch, format, QDateTime::fromMSecsSinceEpoch(msSinceEpoch).offsetFromUtc());
+}
+
+QString formatTime(qint64 msSinceEpoch, const QString& format, int utcOffsetSeconds) {
+  constexpr qint64 kDay = 86400000;
+  const qint64 local = msSinceEpoch + qint64(utcOffsetSeconds) * 1000;
+  const QTime t = QTime::fromMSecsSinceStartOfDay(int(((local % kDay) + kDay) % kDay));
   QString out;
   for (qsizetype i = 0; i < format.size(); ++i) {
     const QChar c = format.at(i);

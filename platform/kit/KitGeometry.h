@@ -46,6 +46,8 @@ struct TimeTicks {
 TimeTicks timeTicks(qint64 loMs, qint64 hiMs, int maxTicks, int utcOffsetSeconds);
 /// Local time text by a format where %H, %M and %S are two-digit hours, minutes, seconds, %% is %.
 QString formatTime(qint64 msSinceEpoch, const QString& format);
+/// The same at a known offset of local time from UTC, without asking the time zone.
+QString formatTime(qint64 msSinceEpoch, const QString& format, int utcOffsetSeconds);
 
 /// The end of a range that a zoom arrow moves.
 enum class RangeEdge { Low, High };

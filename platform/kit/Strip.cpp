@@ -3,9 +3,10 @@
 #include <QDateTime>
 #include <QMouseEvent>
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kit {
 
@@ -31,7 +32,7 @@ Strip::Strip(Mode mode, QWidget* parent)
 void Strip::setAxisTitle(Axis axis, const QString& title) {
   if (axis == Axis::X) xTitle_ = title;
   else yAxes_[axis == Axis::Y2].title = title;
-  update();
+  invalidate();
 }
 
 QString Strip::axisTitle(Axis axis) const { return axis == Axis::X ? xTitle_ : yAxes_[axis == Axis::Y2].title; }
@@ -39,7 +40,7 @@ QString Strip::axisTitle(Axis axis) const { return axis == Axis::X ? xTitle_ : y
 void Strip::setTraceColour(int trace, const QColor& colour) {
   if (!validTrace(trace)) return;
   traces_[trace].colour = colour;
-  update();
+  invalidate();
 }
 
 QColor Strip::traceColour(int trace) const { return validTrace(trace) ? traces_[trace].colour : QColor(); }
@@ -47,7 +48,7 @@ QColor Strip::traceColour(int trace) const { return validTrace(trace) ? traces_[
 void Strip::setTraceAxis(int trace, Axis axis) {
   if (!validTrace(trace) || axis == Axis::X) return;
   traces_[trace].axis = axis == Axis::Y2;
-  update();
+  invalidate();
 }
 
 void Strip::setYRange(Axis axis, double lo, double hi) {
@@ -55,7 +56,7 @@ void Strip::setYRange(Axis axis, double lo, double hi) {
   YAxis& a = yAxes_[axis == Axis::Y2];
   a.fixed = true;
   a.range = {std::min(lo, hi), std::max(lo, hi)};
-  update();
+  invalidate();
 }
 
 Range Strip::yRange(Axis axis) const { return axis == Axis::X ? Range{} : makeFrame().y[axis == Axis::Y2]; }
@@ -71,16 +72,15 @@ void Strip::addValue(int trace, double value) {
     timeBase_ = now;
     haveBase_ = true;
   }
-  const qint64 limit = std::numeric_limits<std::int32_t>::max();
-  const auto rel = std::int32_t(std::clamp<qint64>(now - timeBase_, -limit, limit));
-  traces_[trace].history.append(rel, float(value));
-  update();
+  traces_[trace].history.append(now - timeBase_, float(value));
+  scheduleSync();
 }
 
 void Strip::setLegendText(int entry, const QString& text) {
   if (entry < 1 || entry > kLegendCount || legend_[entry].text == text) return;
   legend_[entry].text = text;
-  update();
+  legendChanged_ = true;
+  scheduleSync();
 }
 
 QString Strip::legendText(int entry) const {
@@ -90,13 +90,13 @@ QString Strip::legendText(int entry) const {
 void Strip::setLegendTrace(int entry, int trace) {
   if (entry < 1 || entry > kLegendCount || !validTrace(trace)) return;
   legend_[entry].trace = trace;
-  update();
+  invalidate();
 }
 
 void Strip::setTraceVisible(int trace, bool visible) {
   if (!validTrace(trace) || traces_[trace].visible == visible) return;
   traces_[trace].visible = visible;
-  update();
+  invalidate();
 }
 
 bool Strip::isTraceVisible(int trace) const { return validTrace(trace) && traces_[trace].visible; }
@@ -121,12 +121,12 @@ std::size_t Strip::historyBytes() const {
 void Strip::setTimeSpan(double seconds) {
   if (!std::isfinite(seconds)) return;
   timeSpanMs_ = qint64(std::clamp(seconds, kMinTimeSpan, kMaxTimeSpan) * 1000.0);
-  update();
+  invalidate();
 }
 
 void Strip::setTimeFormat(const QString& format) {
   timeFormat_ = format;
-  update();
+  invalidate();
 }
 
 void Strip::clear() {
@@ -162,7 +162,7 @@ void Strip::setVisibleRange(double right, double width) {
 void Strip::setLabel(int index, const QString& text, double xFraction, double yFraction, const QColor& colour) {
   if (index < 0 || index >= kLabelCount) return;
   labels_[index] = {text, xFraction, yFraction, colour};
-  update();
+  update();  // labels lie over the picture, outside the backing image
 }
 
 void Strip::setLabelText(int index, const QString& text) {
@@ -187,6 +187,11 @@ bool Strip::handleEnabled(ZoomHandle handle) const {
     case ZoomHandle::Y1Low: case ZoomHandle::Y1High: return usesRightAxis();
     default: return false;
   }
+}
+
+void Strip::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) invalidate();
+  QWidget::changeEvent(e);
 }
 
 StripLayout Strip::currentLayout() const { return makeFrame().layout; }
@@ -232,7 +237,7 @@ void Strip::mouseMoveEvent(QMouseEvent* e) {
     yAxes_[a].fixed = true;
     yAxes_[a].range = r;
   }
-  update();
+  invalidate();
 }
 
 void Strip::mouseReleaseEvent(QMouseEvent* e) {

@@ -4,13 +4,16 @@
 #include "platform/kit/TraceHistory.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -18,14 +21,20 @@ namespace kit {
 /// Chart in one of two modes.
 ///
 /// Strip chart: traces numbered from 0 receive values at the current time of the chart's clock;
-/// the time axis ends at the present and scrolls. Each trace keeps a fixed history (an hour and
-/// more at 20 values a second), so memory stays bounded however long the run; painting reduces the
-/// history to one minimum and maximum per pixel column. Legend entries, numbered from 1, show a
-/// text that the program sets, next to the colour of their trace.
+/// the time axis ends at the present and scrolls. Times are kept in 64 bits, so the chart runs for
+/// as long as the process lives. Each trace keeps a fixed history (an hour and more at 20 values a
+/// second), so memory stays bounded however long the run. Each pixel column shows one line from a
+/// trace's minimum to its maximum there, whatever the data. The chart keeps its picture in a
+/// backing image: as time advances it scrolls the image by whole columns and draws only the new
+/// ones; a legend text change redraws only the legend; the size, the zoom, a scale or a trace's
+/// visibility redraw it whole. Legend entries, numbered from 1, show a text that the program sets,
+/// next to the colour of their trace. A Y axis whose traces are all hidden keeps its title and the
+/// last scale it showed (no numbers while it has never had one).
 ///
 /// X-Y plot: 20 channels of points, each joined to its channel's previous point in the order
-/// added, in the channel's colour and style; text labels placed at fractions of the width and
-/// height of the chart's plotting area; a visible X range given as its right end and width.
+/// added, in the channel's colour and style; text labels placed at fractions of the chart's width
+/// and height, in a font whose line fits 0.03 of the height; a visible X range given as its right
+/// end and width.
 ///
 /// The user zooms by dragging the arrows at the ends of the axes; the program reads the result.
 class Strip : public QWidget {
@@ -92,7 +101,7 @@ class Strip : public QWidget {
   void setVisibleRange(double right, double width);
   double visibleRight() const { return xRange_.hi; }
   double visibleWidth() const { return xRange_.span(); }
-  /// A text label's design: text, top-left corner as fractions of the plotting area, colour.
+  /// A text label's design: text, top-left corner as fractions of the chart's width and height, colour.
   void setLabel(int index, const QString& text, double xFraction, double yFraction,
                 const QColor& colour = QColor(0x21, 0x21, 0x21));
   void setLabelText(int index, const QString& text);
@@ -103,9 +112,12 @@ class Strip : public QWidget {
   bool handleEnabled(ZoomHandle handle) const;
 
   QSize sizeHint() const override { return {640, 420}; }
+  /// How often the strip chart has drawn its picture whole (the rest are partial updates).
+  std::uint64_t fullRepaints() const { return fullRepaints_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -135,26 +147,56 @@ class Strip : public QWidget {
   };
   /// Everything a paint or a hit test needs, worked out once.
   struct Frame {
-    StripLayout layout;
-    Range x;         // ms relative to the time base (strip chart) or X values
+    StripLayout layout;  // on a strip chart the plot's corners are the centres of its outer pixels
+    Range x;             // ms relative to the time base (strip chart) or X values
     qint64 nowMs = 0;
     std::array<Range, 2> y;
+    std::array<bool, 2> yKnown{};  // false: the axis has never shown a scale, so no numbers
     bool rightAxis = false;
+    int yTicks = 2;  // the most Y ticks that fit
     QFont tickFont;
     double textHeight = 12;
     std::vector<int> legendEntries;  // numbers of the entries drawn
     std::vector<QRectF> legendRects;
+    // Strip chart: pixel columns of time; column n holds the times from colStart(n) on.
+    QRect columns;         // the pixels of the plot's columns, inside its frame
+    ColumnGrid grid;
+    qint64 newestCol = 0;  // the column of the present, drawn rightmost
+    int utcOffset = 0;
+    qint64 tickStepMs = 1000;
+    qint64 firstCol() const { return newestCol - columns.width() + 1; }
+    int pixelOf(qint64 col) const { return columns.left() + int(col - firstCol()); }
+    RowMap rows(int axis) const;
+    /// Whether a time tick falls in column n, and its time.
+    bool tickIn(qint64 n, qint64 base, qint64* t = nullptr) const;
   };
 
   Frame makeFrame() const;
-  Range autoRange(int axis, const Range& x) const;
+  void placeColumns(Frame& f) const;
+  std::optional<Range> autoRange(int axis, const Range& x) const;
   bool usesRightAxis() const;
   static bool validTrace(int t) { return t >= 0 && t < kTraceCount; }
   void paintLegend(QPainter& p, const Frame& f) const;
   void paintAxes(QPainter& p, const Frame& f) const;
-  void paintStripTraces(QPainter& p, const Frame& f);
+  void paintTimeAxis(QPainter& p, const Frame& f) const;
+  void paintTitles(QPainter& p, const Frame& f) const;
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
+  void paintLabels(QPainter& p) const;
+
+  // The strip chart's backing image (StripCache.cpp).
+  void scheduleSync();
+  /// Brings the backing image up to date; returns the part of the widget that changed.
+  QRegion syncCache();
+  void paintWhole(const Frame& f);
+  QRect paintTimeBand(const Frame& f);
+  QRect paintLegendBand(const Frame& f);
+  void paintColumns(const Frame& f, qint64 from, qint64 to);
+  bool sameGeometry(const Frame& a, const Frame& b) const;
+  void invalidate();
+  /// Local time's offset from UTC at a time, looked up once a quarter hour (offsets change on
+  /// whole quarter hours at most).
+  int utcOffsetAt(qint64 msSinceEpoch) const;
 
   Mode mode_;
   Clock clock_;
@@ -172,7 +214,22 @@ class Strip : public QWidget {
   ZoomHandle dragHandle_ = ZoomHandle::None;
   QPointF dragStart_;
   Frame dragFrame_;
-  std::vector<Column> columns_;  // reused by every paint
+
+  QImage cache_;
+  Frame painted_;               // the frame the backing image shows
+  bool cacheValid_ = false;     // false: the next sync draws it whole
+  bool legendChanged_ = false;  // a legend text changed since the last sync
+  bool syncPending_ = false;    // a sync is queued on the event loop
+  std::array<std::uint64_t, kTraceCount> paintedCount_{};  // values appended when last drawn
+  std::array<qint64, kTraceCount> paintedLast_{};          // time of the newest value drawn
+  mutable std::array<std::optional<Range>, 2> lastAuto_;   // the last scale that had values
+  std::uint64_t fullRepaints_ = 0;
+  mutable qint64 offsetQuarter_ = -1;
+  mutable int offset_ = 0;
 };
+
+/// The font of the X-Y plot's text labels for a chart of the given height: the base font, made
+/// smaller until its line and a pixel fit one label row (0.03 of the height), so rows never touch.
+QFont xyLabelFont(const QFont& base, double chartHeight);
 
 }  // namespace kit

@@ -1,8 +1,10 @@
 // Painting of the Strip chart and the frame of geometry that painting and zooming share.
 
 #include "platform/kit/Strip.h"
+#include "platform/kit/StripColours.h"
 
 #include <QDateTime>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -14,10 +16,6 @@
 namespace kit {
 
 namespace {
-const QColor kBackground(0xFA, 0xFA, 0xFA);
-const QColor kGrid(0xE3, 0xE7, 0xEA);
-const QColor kFrameColour(0x90, 0xA4, 0xAE);
-const QColor kText(0x26, 0x32, 0x38);
 const QColor kHandle(0x45, 0x5A, 0x64);
 
 int yTickCount(double pixels, double textHeight) { return std::max(2, int(pixels / (textHeight * 2.2))); }
@@ -38,17 +36,14 @@ void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
 }
 }  // namespace
 
-Range Strip::autoRange(int axis, const Range& x) const {
+std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const Trace& t : traces_) {
     if (!t.visible || t.axis != axis) continue;
     if (mode_ == Mode::StripChart) {
       const TraceHistory& h = t.history;
       if (h.size() == 0) continue;
-      const double limit = std::numeric_limits<std::int32_t>::max();
-      const auto from = std::int32_t(std::clamp(std::ceil(x.lo), -limit, limit));
-      const auto to = std::int32_t(std::clamp(std::floor(x.hi) + 1, -limit, limit));
-      const Column c = h.reduce(h.lowerBound(from), h.lowerBound(to));
+      const Column c = h.reduce(h.lowerBound(qint64(std::ceil(x.lo))), h.lowerBound(qint64(std::ceil(x.hi))));
       if (c.empty) continue;
       lo = std::min(lo, double(c.min));
       hi = std::max(hi, double(c.max));
@@ -59,7 +54,7 @@ Range Strip::autoRange(int axis, const Range& x) const {
       }
     }
   }
-  if (lo > hi) return niceRange(0.0, 1.0, 5);
+  if (lo > hi) return std::nullopt;
   return niceRange(lo, hi, 8);
 }
 
@@ -77,7 +72,6 @@ Strip::Frame Strip::makeFrame() const {
   } else {
     f.x = xRange_;
   }
-  for (int a = 0; a < 2; ++a) f.y[a] = yAxes_[a].fixed ? yAxes_[a].range : autoRange(a, f.x);
   f.rightAxis = usesRightAxis();
 
   const QFontMetricsF lfm(font());
@@ -91,19 +85,63 @@ Strip::Frame Strip::makeFrame() const {
   f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), lfm.height() + 4, &legendHeight);
   if (legendHeight > 0) legendHeight += 4;
 
-  const int ticks = yTickCount(height() - legendHeight - 5 * f.textHeight, f.textHeight);
-  StripLayoutInput in;
-  in.size = size();
-  in.textHeight = f.textHeight;
-  in.leftLabelWidth = widestLabel(fm, f.y[0], ticks);
-  in.rightAxis = f.rightAxis;
-  in.rightLabelWidth = f.rightAxis ? widestLabel(fm, f.y[1], ticks) : 0;
-  in.legendHeight = legendHeight;
-  f.layout = stripLayout(in);
+  // The Y scales follow the values shown, and which values a strip chart shows depends on where
+  // its columns fall: a second pass settles both.
+  const int ticks = f.yTicks = yTickCount(height() - legendHeight - 5 * f.textHeight, f.textHeight);
+  for (int pass = 0; pass < (mode_ == Mode::StripChart ? 2 : 1); ++pass) {
+    for (int a = 0; a < 2; ++a) {
+      if (yAxes_[a].fixed) {
+        f.y[a] = yAxes_[a].range;
+        f.yKnown[a] = true;
+        continue;
+      }
+      if (const std::optional<Range> r = autoRange(a, f.x)) lastAuto_[a] = r;
+      f.yKnown[a] = lastAuto_[a].has_value();  // an axis without values keeps its last scale
+      f.y[a] = lastAuto_[a].value_or(Range{0.0, 1.0});
+    }
+    StripLayoutInput in;
+    in.size = size();
+    in.textHeight = f.textHeight;
+    in.leftLabelWidth = f.yKnown[0] ? widestLabel(fm, f.y[0], ticks) : 0;
+    in.rightAxis = f.rightAxis;
+    in.rightLabelWidth = f.rightAxis && f.yKnown[1] ? widestLabel(fm, f.y[1], ticks) : 0;
+    in.legendHeight = legendHeight;
+    f.layout = stripLayout(in);
+    if (mode_ == Mode::StripChart) placeColumns(f);
+  }
   return f;
 }
 
-void Strip::paintEvent(QPaintEvent*) {
+void Strip::placeColumns(Frame& f) const {
+  // Whole pixels: a one-pixel frame and inside it the columns, one per time slice.
+  const QRectF& pl = f.layout.plot;
+  const int left = int(std::ceil(pl.left())), right = int(std::floor(pl.right()));
+  const int top = int(std::ceil(pl.top())), bottom = int(std::floor(pl.bottom()));
+  f.columns = QRect(QPoint(left + 1, top + 1), QPoint(std::max(left + 1, right - 1), std::max(top + 1, bottom - 1)));
+  f.layout.plot = QRectF(f.columns.left(), f.columns.top(), f.columns.width() - 1, f.columns.height() - 1);
+  f.grid.colMs = double(timeSpanMs_) / f.columns.width();
+  f.newestCol = f.grid.columnOf(haveBase_ ? f.nowMs - timeBase_ : 0);
+  f.x = {double(f.grid.start(f.firstCol())), double(f.grid.start(f.newestCol + 1))};
+
+  const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
+  const QFontMetricsF fm(f.tickFont);
+  const qint64 hi = base + qint64(f.x.hi);
+  f.utcOffset = utcOffsetAt(hi);
+  const double labelW = fm.horizontalAdvance(formatTime(hi, timeFormat_, f.utcOffset));
+  const int maxTicks = std::max(1, int(f.columns.width() / (labelW + 24)));
+  f.tickStepMs = timeTicks(base + qint64(f.x.lo), hi, maxTicks, f.utcOffset).stepMs;
+}
+
+void Strip::paintEvent(QPaintEvent* e) {
+  if (mode_ == Mode::StripChart) {
+    const QRegion changed = syncCache();
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r, cache_, r);
+    paintLabels(p);
+    const QRegion missed = changed - e->region();  // drawn into the image outside this paint
+    if (!missed.isEmpty()) update(missed);
+    return;
+  }
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -113,26 +151,39 @@ void Strip::paintEvent(QPaintEvent*) {
   paintAxes(p, f);
   p.save();
   p.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
-  if (mode_ == Mode::StripChart) paintStripTraces(p, f);
-  else paintXYChannels(p, f);
+  paintXYChannels(p, f);
   p.restore();
   p.setPen(QPen(kFrameColour, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(f.layout.plot);
+  paintTitles(p, f);
   paintLegend(p, f);
   paintHandles(p, f);
+  paintLabels(p);
+}
 
-  // Text labels, placed by fractions of the chart's plotting area so that they never sit on the
-  // axes' numbers; the point given is the text's top left.
-  QFont lf = font();
-  lf.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.9));
+QFont xyLabelFont(const QFont& base, double chartHeight) {
+  // The largest size up to the chart's own whose line, with a pixel to spare for the edges of
+  // accents and descenders, fits one label row, 0.03 of the height.
+  QFont f = base;
+  const double row = 0.03 * chartHeight - 1;
+  int px = std::max(1, int(std::min(QFontMetricsF(base).height(), row)));
+  for (f.setPixelSize(px); px > 1 && QFontMetricsF(f).height() > row; f.setPixelSize(--px)) {
+  }
+  return f;
+}
+
+void Strip::paintLabels(QPainter& p) const {
+  // Placed by fractions of the chart's width and height; the point given is the text's top left.
+  if (std::all_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.text.isEmpty(); })) return;
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QFont lf = xyLabelFont(font(), height());
   p.setFont(lf);
   const QFontMetricsF lfm(lf);
-  const QRectF& area = f.layout.plot;
   for (const Label& l : labels_) {
     if (l.text.isEmpty()) continue;
     p.setPen(l.colour);
-    p.drawText(QPointF(area.left() + l.x * area.width(), area.top() + l.y * area.height() + lfm.ascent()), l.text);
+    p.drawText(QPointF(l.x * width(), l.y * height() + lfm.ascent()), l.text);
   }
 }
 
@@ -140,9 +191,10 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
   const QRectF& plot = f.layout.plot;
   const QFontMetricsF fm(f.tickFont);
   p.setFont(f.tickFont);
-  const int yTicks = yTickCount(height() - f.layout.legend.height() - 5 * f.textHeight, f.textHeight);
+  const int yTicks = f.yTicks;
 
   for (int a = 0; a < (f.rightAxis ? 2 : 1); ++a) {
+    if (!f.yKnown[a]) continue;  // no scale yet: no numbers rather than a made-up range
     const double step = niceStep(f.y[a].span(), yTicks);
     for (double v : niceTicks(f.y[a], yTicks)) {
       const double y = std::round(valueToPixel(v, f.y[a], plot.bottom(), plot.top())) + 0.5;
@@ -160,38 +212,60 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
     }
   }
 
-  // X axis: time of day on a strip chart, values on an X-Y plot.
+  if (mode_ == Mode::StripChart) return;  // its time axis has a band of its own
+
+  // X axis of an X-Y plot: grid line, tick mark and the value centred under each tick.
   const double labelY = plot.bottom() + 7 + fm.ascent();
-  // One X tick: grid line, tick mark and its label centred under it.
-  auto xTick = [&](double pixel, const QString& text) {
-    const double x = std::round(pixel) + 0.5;
+  const double labelW =
+      std::max(fm.horizontalAdvance(tickLabel(f.x.lo, 1)), fm.horizontalAdvance(tickLabel(f.x.hi, 1)));
+  const int maxTicks = std::max(2, int(plot.width() / (labelW + 30)));
+  const double step = niceStep(f.x.span(), maxTicks);
+  for (double v : niceTicks(f.x, maxTicks)) {
+    const double x = std::round(valueToPixel(v, f.x, plot.left(), plot.right())) + 0.5;
+    const QString text = tickLabel(v, step);
     p.setPen(QPen(kGrid, 1));
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     p.setPen(QPen(kFrameColour, 1));
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5));
     p.setPen(kText);
     p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
-  };
-  if (mode_ == Mode::StripChart) {
-    const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
-    const qint64 lo = base + qint64(std::floor(f.x.lo)), hi = base + qint64(std::ceil(f.x.hi));
-    const double labelW = fm.horizontalAdvance(formatTime(hi, timeFormat_));
-    const int maxTicks = std::max(1, int(plot.width() / (labelW + 24)));
-    const int offset = QDateTime::fromMSecsSinceEpoch(hi).offsetFromUtc();
-    for (qint64 t : timeTicks(lo, hi, maxTicks, offset).ticks) {
-      xTick(valueToPixel(double(t - base), f.x, plot.left(), plot.right()), formatTime(t, timeFormat_));
-    }
-  } else {
-    const double labelW =
-        std::max(fm.horizontalAdvance(tickLabel(f.x.lo, 1)), fm.horizontalAdvance(tickLabel(f.x.hi, 1)));
-    const int maxTicks = std::max(2, int(plot.width() / (labelW + 30)));
-    const double step = niceStep(f.x.span(), maxTicks);
-    for (double v : niceTicks(f.x, maxTicks)) {
-      xTick(valueToPixel(v, f.x, plot.left(), plot.right()), tickLabel(v, step));
-    }
   }
+}
 
-  // Titles: Y titles turned along their axes, the X title centred under the tick labels.
+int Strip::utcOffsetAt(qint64 msSinceEpoch) const {
+  const qint64 quarter = msSinceEpoch / (15 * 60 * 1000);
+  if (quarter != offsetQuarter_) {
+    offsetQuarter_ = quarter;
+    offset_ = QDateTime::fromMSecsSinceEpoch(quarter * 15 * 60 * 1000).offsetFromUtc();
+  }
+  return offset_;
+}
+
+void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
+  // Tick marks under the columns that hold a whole step of local time, each with its time centred
+  // under it when the text fits between the plot's left edge and the chart's right edge.
+  const QFontMetricsF fm(f.tickFont);
+  p.setFont(f.tickFont);
+  const int markTop = f.columns.bottom() + 2;
+  const double labelY = f.columns.bottom() + 8 + fm.ascent();
+  const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
+  for (qint64 n = f.firstCol(); n <= f.newestCol; ++n) {
+    qint64 t = 0;
+    if (!f.tickIn(n, base, &t)) continue;
+    const int x = f.pixelOf(n);
+    p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
+    const QString text = formatTime(t, timeFormat_, f.utcOffset);
+    const double tw = fm.horizontalAdvance(text);
+    const double tx = x + 0.5 - tw / 2;
+    if (tx < f.columns.left() - 1 || tx + tw > width()) continue;
+    p.setPen(kText);
+    p.drawText(QPointF(tx, labelY), text);
+  }
+}
+
+void Strip::paintTitles(QPainter& p, const Frame& f) const {
+  // Y titles turned along their axes, the X title centred under the tick labels.
+  const QRectF& plot = f.layout.plot;
   p.setFont(font());
   p.setPen(kText);
   const QFontMetricsF tfm(font());
@@ -205,36 +279,6 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
   }
   p.drawText(QRectF(plot.left() + 20, f.layout.xTitleY - tfm.height() / 2, plot.width() - 40, tfm.height()),
              Qt::AlignCenter, xTitle_);
-}
-
-void Strip::paintStripTraces(QPainter& p, const Frame& f) {
-  const QRectF& plot = f.layout.plot;
-  const int cols = std::max(1, int(plot.width()));
-  const double colWidth = plot.width() / cols;
-  QPolygonF line;
-  for (const Trace& t : traces_) {
-    if (!t.visible || t.history.size() == 0) continue;
-    decimate(t.history, f.x.lo, f.x.hi + 1, cols, columns_);
-    const Range& yr = f.y[t.axis];
-    const auto py = [&](float v) { return valueToPixel(v, yr, plot.bottom(), plot.top()); };
-    line.clear();
-    for (int c = 0; c < cols; ++c) {
-      const Column& col = columns_[c];
-      if (col.empty) continue;
-      const double x = plot.left() + (c + 0.5) * colWidth;
-      if (col.min == col.max) {
-        line << QPointF(x, py(col.first));
-      } else {  // the column's whole spread, entered and left at its first and last value
-        line << QPointF(x, py(col.first)) << QPointF(x, py(col.min)) << QPointF(x, py(col.max))
-             << QPointF(x, py(col.last));
-      }
-    }
-    // A one-pixel pen takes the painter's fast line path; a wider pen strokes the dense min-max
-    // zigzag as a filled outline, several times slower over a long history.
-    p.setPen(QPen(t.colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    if (line.size() == 1) p.drawPoint(line.front());
-    else p.drawPolyline(line);
-  }
 }
 
 void Strip::paintXYChannels(QPainter& p, const Frame& f) const {

@@ -15,7 +15,8 @@ void TraceHistory::grow(std::vector<T>& v, std::size_t limit) {
   if (v.size() == v.capacity()) v.reserve(std::min(limit, std::max<std::size_t>(256, v.capacity() * 2)));
 }
 
-void TraceHistory::append(std::int32_t timeMs, float value) {
+void TraceHistory::append(std::int64_t timeMs, float value) {
+  ++appended_;
   if (count_ > 0) timeMs = std::max(timeMs, timeAt(count_ - 1));
   std::size_t slot;
   if (count_ < capacity_) {
@@ -24,43 +25,51 @@ void TraceHistory::append(std::int32_t timeMs, float value) {
     grow(values_, capacity_);
     times_.push_back(timeMs);
     values_.push_back(value);
-    if (slot % kBlock == 0) {
-      grow(blockMin_, capacity_ / kBlock);
-      grow(blockMax_, capacity_ / kBlock);
-      blockMin_.push_back(value);
-      blockMax_.push_back(value);
-      return;
-    }
   } else {
     slot = head_;
     head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
     times_[slot] = timeMs;
     values_[slot] = value;
-    if (slot % kBlock == 0) {  // the block starts afresh with the newest values
-      blockMin_[slot / kBlock] = value;
-      blockMax_[slot / kBlock] = value;
-      return;
-    }
   }
-  const std::size_t b = slot / kBlock;
-  blockMin_[b] = std::min(blockMin_[b], value);
-  blockMax_[b] = std::max(blockMax_[b], value);
+  // A block or superblock starts afresh with its first slot, holding the newest values.
+  summarise(blockMin_, blockMax_, slot, kBlock, capacity_ / kBlock);
+  summarise(superMin_, superMax_, slot, kSuper, (capacity_ + kSuper - 1) / kSuper);
+}
+
+void TraceHistory::summarise(std::vector<float>& mins, std::vector<float>& maxs, std::size_t slot, std::size_t size,
+                             std::size_t count) {
+  const std::size_t b = slot / size;
+  const float value = values_[slot];
+  if (b == mins.size()) {
+    grow(mins, count);
+    grow(maxs, count);
+    mins.push_back(value);
+    maxs.push_back(value);
+  } else if (slot % size == 0) {
+    mins[b] = maxs[b] = value;
+  } else {
+    mins[b] = std::min(mins[b], value);
+    maxs[b] = std::max(maxs[b], value);
+  }
 }
 
 void TraceHistory::clear() {
   head_ = count_ = 0;
+  appended_ = 0;
   times_.clear();
   values_.clear();
   blockMin_.clear();
   blockMax_.clear();
+  superMin_.clear();
+  superMax_.clear();
 }
 
 std::size_t TraceHistory::bytes() const {
-  return times_.capacity() * sizeof(std::int32_t) + values_.capacity() * sizeof(float) +
-         (blockMin_.capacity() + blockMax_.capacity()) * sizeof(float);
+  return times_.capacity() * sizeof(std::int64_t) + values_.capacity() * sizeof(float) +
+         (blockMin_.capacity() + blockMax_.capacity() + superMin_.capacity() + superMax_.capacity()) * sizeof(float);
 }
 
-std::size_t TraceHistory::lowerBound(std::int32_t t) const {
+std::size_t TraceHistory::lowerBound(std::int64_t t) const {
   std::size_t lo = 0, hi = count_;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
@@ -71,13 +80,16 @@ std::size_t TraceHistory::lowerBound(std::int32_t t) const {
 }
 
 void TraceHistory::reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const {
-  // While the ring is full, the block holding head_ mixes the newest and the oldest values and its
-  // summary covers only the newest: read it value by value.
-  const bool mixed = count_ == capacity_ && head_ % kBlock != 0;
-  const std::size_t mixedBlock = head_ / kBlock;
+  // While the ring is full, the block and the superblock holding head_ mix the newest and the
+  // oldest values, and their summaries cover only the newest. No range reads them whole: a range
+  // runs from a slot at or after head_ to the end, or from slot 0 to one before head_.
   std::size_t p = a;
   while (p < b) {
-    if (p % kBlock == 0 && p + kBlock <= b && !(mixed && p / kBlock == mixedBlock)) {
+    if (p % kSuper == 0 && p + kSuper <= b) {
+      lo = std::min(lo, superMin_[p / kSuper]);
+      hi = std::max(hi, superMax_[p / kSuper]);
+      p += kSuper;
+    } else if (p % kBlock == 0 && p + kBlock <= b) {
       lo = std::min(lo, blockMin_[p / kBlock]);
       hi = std::max(hi, blockMax_[p / kBlock]);
       p += kBlock;
@@ -114,14 +126,74 @@ void decimate(const TraceHistory& h, double t0, double t1, int columns, std::vec
   if (columns <= 0 || !(t1 > t0) || h.size() == 0) return;
   const auto boundary = [&](int c) {
     const double t = std::ceil(t0 + (t1 - t0) * c / columns);
-    const double limit = std::numeric_limits<std::int32_t>::max();
-    return h.lowerBound(std::int32_t(std::clamp(t, -limit, limit)));
+    const double limit = 9e18;  // inside int64
+    return h.lowerBound(std::int64_t(std::clamp(t, -limit, limit)));
   };
   std::size_t i0 = boundary(0);
   for (int c = 0; c < columns; ++c) {
     const std::size_t i1 = boundary(c + 1);
     out[c] = h.reduce(i0, i1);
     i0 = i1;
+  }
+}
+
+std::int64_t ColumnGrid::start(std::int64_t n) const { return std::int64_t(std::ceil(double(n) * colMs)); }
+
+std::int64_t ColumnGrid::columnOf(std::int64_t t) const {
+  auto n = std::int64_t(std::floor(double(t) / colMs));
+  while (start(n + 1) <= t) ++n;  // the boundaries decide, not the division's rounding
+  while (start(n) > t) --n;
+  return n;
+}
+
+int RowMap::operator()(double v) const {
+  const double r = std::round(valueToRow(v));
+  return int(std::clamp(r, double(std::min(top, bottom)), double(std::max(top, bottom))));
+}
+
+double RowMap::valueToRow(double v) const {
+  if (hi == lo) return bottom;
+  return bottom + (v - lo) / (hi - lo) * (top - bottom);
+}
+
+void columnSpans(const TraceHistory& h, const ColumnGrid& grid, std::int64_t first, int count, const RowMap& rows,
+                 std::vector<Span>& out) {
+  out.assign(std::max(0, count), Span{});
+  if (count <= 0 || h.size() == 0) return;
+  const auto spanOf = [&](double a, double b) {
+    const int ra = rows(a), rb = rows(b);
+    return Span{std::min(ra, rb), std::max(ra, rb)};
+  };
+  std::size_t i = h.lowerBound(grid.start(first));
+  bool havePrev = i > 0;  // the line comes in from the last value before the first column
+  std::int64_t prevCol = havePrev ? grid.columnOf(h.timeAt(i - 1)) : 0;
+  double prevVal = havePrev ? h.valueAt(i - 1) : 0.0;
+  for (int c = 0; c < count && i < h.size(); ++c) {
+    const std::int64_t n = first + c;
+    const std::int64_t end = grid.start(n + 1);
+    if (h.timeAt(i) >= end) continue;  // no value here (yet)
+    std::size_t j = i + 1;
+    if (j < h.size() && h.timeAt(j) < end) j = h.lowerBound(end);
+    const Column col = h.reduce(i, j);
+    double enter = col.first;
+    if (havePrev) {
+      // Columns since the previous value take the straight line to this one; each spans from the
+      // line's value at the column before to its value at its own.
+      const auto at = [&](std::int64_t k) {
+        return prevVal + (double(col.first) - prevVal) * double(k - prevCol) / double(n - prevCol);
+      };
+      for (std::int64_t k = std::max(prevCol + 1, first); k < n; ++k) out[std::size_t(k - first)] = spanOf(at(k - 1), at(k));
+      enter = at(n - 1);
+    }
+    Span s = spanOf(col.min, col.max);
+    const int re = rows(enter);
+    s.lo = std::min(s.lo, re);
+    s.hi = std::max(s.hi, re);
+    out[std::size_t(c)] = s;
+    havePrev = true;
+    prevCol = n;
+    prevVal = col.last;
+    i = j;
   }
 }
 

@@ -1,20 +1,67 @@
 #include "platform/runtime/Library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace rt {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::optional<std::string> gSearchFolder;
 bool gUseSystemPath = true;
 
-bool IsMissingFile(const char* message) {
-  return message != nullptr && std::string(message).find("No such file") != std::string::npos;
+bool IsFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec) && !fs::is_directory(path, ec);
+}
+
+// The folders that the loader searches for a library that this program opens by name: the library
+// path of the environment, the program's run path and the system's folders.
+std::vector<fs::path> LoaderFolders() {
+  std::vector<fs::path> folders;
+  void* program = dlopen(nullptr, RTLD_LAZY);
+  Dl_serinfo size{};
+  if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return folders;
+  std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+  auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+  *info = size;
+  if (dlinfo(program, RTLD_DI_SERINFO, info) == 0)
+    for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
+  dlclose(program);
+  return folders;
+}
+
+// Whether the loader's cache of the configured library folders names a file of that name that exists.
+bool InLoaderCache(const std::string& file) {
+  std::ifstream in("/etc/ld.so.cache", std::ios::binary);
+  const std::string cache((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string tail = "/" + file + std::string(1, '\0');
+  for (std::size_t at = cache.find(tail); at != std::string::npos; at = cache.find(tail, at + 1)) {
+    const std::size_t nul = cache.rfind('\0', at);
+    const std::size_t start = nul == std::string::npos ? 0 : nul + 1;
+    const std::string path = cache.substr(start, at + tail.size() - 1 - start);
+    if (!path.empty() && path[0] == '/' && IsFile(path)) return true;
+  }
+  return false;
+}
+
+// Decided by looking for the file where the loader looks, not by reading the loader's message,
+// which comes in the user's language. A file that is there but fails to load (a missing dependency)
+// is not missing.
+bool OnLoaderSearchPath(const std::string& file) {
+  for (const fs::path& folder : LoaderFolders())
+    if (IsFile(folder / file)) return true;
+  return InLoaderCache(file);
 }
 
 }  // namespace
@@ -25,16 +72,15 @@ std::string ProgramFolder() {
   std::array<char, 4096> buffer{};
   const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return {};
-  return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(n))).parent_path().string();
+  return fs::path(std::string(buffer.data(), static_cast<std::size_t>(n))).parent_path().string();
 }
 
 void* OpenLibrary(const std::string& name, std::string& error) {
   const std::string file = LibraryFileName(name);
   const std::string folder = gSearchFolder ? *gSearchFolder : ProgramFolder();
   if (!folder.empty()) {
-    const std::filesystem::path local = std::filesystem::path(folder) / file;
-    std::error_code ec;
-    if (std::filesystem::exists(local, ec)) {
+    const fs::path local = fs::path(folder) / file;
+    if (IsFile(local)) {
       if (void* handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
       const char* message = dlerror();
       error = message ? message : "cannot load " + local.string();
@@ -44,8 +90,9 @@ void* OpenLibrary(const std::string& name, std::string& error) {
   if (gUseSystemPath) {
     if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
     const char* message = dlerror();
-    if (!IsMissingFile(message)) {
-      error = message ? message : "cannot load " + file;
+    const std::string loaderMessage = message ? message : "cannot load " + file;
+    if (OnLoaderSearchPath(file)) {
+      error = loaderMessage;
       return nullptr;
     }
   }

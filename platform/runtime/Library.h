@@ -10,7 +10,9 @@ std::string LibraryFileName(const std::string& name);
 
 // Opens a library: the search folder (the program's own folder unless a test set another) first,
 // then the system's library search path, never the current directory. On failure returns null
-// and sets error; a library whose file cannot be found gives a description holding "file not found".
+// and sets error; a library whose file is in none of those places gives a description holding
+// "file not found" (in any language of the user); a file that is there but cannot load gives the
+// loader's own message.
 void* OpenLibrary(const std::string& name, std::string& error);
 // Looks up a function; on failure returns null and sets error.
 void* FindFunction(void* library, const std::string& function, std::string& error);

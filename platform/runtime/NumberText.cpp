@@ -1,34 +1,26 @@
 #include "platform/runtime/NumberText.h"
 
-#include <cctype>
-#include <cfenv>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
-
-#include <locale.h>
 
 namespace num {
 namespace {
 
-// The application takes the user's locale from the environment, and a decimal comma there would
-// reach snprintf and strtod; number texts always use ".". Switches this thread to the C locale
-// for the guard's life.
-class CLocale {
- public:
-  CLocale() : mPrevious(uselocale(Handle())) {}
-  ~CLocale() { uselocale(mPrevious); }
-  CLocale(const CLocale&) = delete;
-  CLocale& operator=(const CLocale&) = delete;
+// The conversions below never consult a locale (neither the C library's nor Qt's): a user's
+// decimal comma must not reach a caption, and a typed "1.5" must stay 1.5.
 
- private:
-  static locale_t Handle() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c != static_cast<locale_t>(nullptr) ? c : LC_GLOBAL_LOCALE;
-  }
-  locale_t mPrevious;
-};
+// Integer digits in the given base, upper case, without leading zeros.
+std::string Digits(unsigned long long value, int base) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, base);
+  std::string text(buffer, result.ptr);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
 
 // Formats with the given significant digits: fixed notation for exponents from -5 to digits - 1,
 // else mantissa "E+nn".
@@ -36,16 +28,15 @@ std::string Format(double value, int digits) {
   if (value == 0 || std::isnan(value)) return "0";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
   char buffer[64];
-  {
-    const CLocale c;
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-  }
-  // buffer: [-]d.ddddde[+-]xx
-  std::string text(buffer);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
+  // [-]d.ddddde[+-]xx
+  std::string text(buffer, result.ptr);
   const bool negative = text[0] == '-';
   if (negative) text.erase(0, 1);
   const auto e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
+  int exponent = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+  if (text[e + 1] == '-') exponent = -exponent;
   std::string mantissa;
   for (char c : text.substr(0, e))
     if (c != '.') mantissa += c;
@@ -64,9 +55,8 @@ std::string Format(double value, int digits) {
   } else {
     out = mantissa.substr(0, 1);
     if (mantissa.size() > 1) out += "." + mantissa.substr(1);
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    out += exp;
+    const std::string expDigits = Digits(static_cast<unsigned long long>(std::abs(exponent)), 10);
+    out += std::string(exponent < 0 ? "E-" : "E+") + (expDigits.size() < 2 ? "0" : "") + expDigits;
   }
   return negative ? "-" + out : out;
 }
@@ -85,62 +75,74 @@ std::string StrText(double value) {
 }
 
 std::string Hex(std::int64_t value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llX",
-                static_cast<unsigned long long>(value < 0 ? static_cast<std::uint32_t>(value) : value));
-  return buffer;
+  return Digits(static_cast<unsigned long long>(value < 0 ? static_cast<std::uint32_t>(value) : value), 16);
 }
 
 std::string HexByte(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned>(value) & 0xFFu);
-  return buffer;
+  const std::string digits = Digits(static_cast<unsigned>(value) & 0xFFu, 16);
+  return (digits.size() < 2 ? "0x0" : "0x") + digits;
 }
 
 double LeadingNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  bool digits = false;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) number += text[i++], digits = true;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  const std::size_t begin = i;
+  // The power of ten of the first significant digit, counted without the exponent part.
+  int leadPower = 0;
+  bool significant = false;
+  int intDigits = 0;
+  while (isDigit(i)) {
+    if (text[i] != '0' || significant) significant = true, ++intDigits;
+    ++i;
+  }
+  bool digits = i > begin;
+  if (significant) leadPower = intDigits - 1;
   if (i < text.size() && text[i] == '.') {
-    number += text[i++];
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) number += text[i++], digits = true;
+    ++i;
+    for (int place = -1; isDigit(i); ++i, --place) {
+      digits = true;
+      if (!significant && text[i] != '0') significant = true, leadPower = place;
+    }
   }
   if (!digits) return 0;
+  std::size_t end = i;
+  int exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::string exponent = "e";
     std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    bool expDigits = false;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) exponent += text[j++], expDigits = true;
-    if (expDigits) number += exponent;
+    const bool expNegative = j < text.size() && text[j] == '-';
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (isDigit(j)) {
+      for (; isDigit(j); ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000);
+      if (expNegative) exponent = -exponent;
+      end = j;
+    }
   }
-  // A number beyond double's range is taken as the largest value of its sign.
+  // from_chars takes no "+" and no leading blanks; the sign is put back below.
   double value = 0;
-  {
-    const CLocale c;
-    value = std::strtod(number.c_str(), nullptr);
+  const auto result = std::from_chars(text.data() + begin, text.data() + end, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Beyond double's range: the largest value of its sign; below its smallest step: zero.
+    value = leadPower + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
   }
-  if (std::isinf(value)) return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-  return value;
+  return negative ? -value : value;
 }
 
 std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue) {
   std::int64_t value = 0;
+  bool beyond = false;  // the digits so far exceed what an int64 holds
   for (char c : text) {
     int digit;
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
     else break;
-    // Once past maxValue it stays there; the test comes before the step, which so never overflows
-    // whatever the limit (a negative one included).
-    if (maxValue < 0 || digit > maxValue || value > (maxValue - digit) / 16) return maxValue;
-    value = value * 16 + digit;
+    if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 16) beyond = true;
+    if (!beyond) value = value * 16 + digit;
   }
-  return value;
+  return beyond || value > maxValue ? maxValue : value;
 }
 
 double RoundEven(double value) {

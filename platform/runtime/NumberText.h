@@ -1,6 +1,7 @@
-// Number texts as the program shows and reads them: "." as the decimal point, no digit grouping,
-// 7 significant digits for single and 15 for double precision, no trailing zeros, no "0" before the
-// point below 1 (.25), "-" for negative values; hexadecimal in upper case without leading zeros.
+// Number texts as the program shows and reads them, whatever locale the user or Qt sets: "." as the
+// decimal point, no digit grouping, 7 significant digits for single and 15 for double precision, no
+// trailing zeros, no "0" before the point below 1 (.25), "-" for negative values; hexadecimal in upper
+// case without leading zeros.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ std::string HexByte(int value);
 // decimal point, optional exponent); 0 when the text does not start with a number.
 double LeadingNumber(std::string_view text);
 // The hexadecimal digits at the start of a text, up to the first other character ("1Fh" -> 31);
-// a value beyond maxValue is treated as maxValue.
+// a value beyond maxValue (any limit, also a negative one) is treated as maxValue.
 std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue = 0xFFFFFFFFLL);
 
 // Nearest integer, halves to even.

@@ -63,6 +63,7 @@ TEST_F(LinkTest, FailedUsbTransferEndsTheProgramAfterUnloadingWindows) {
   for (int which = 0; which < 3; ++which) {
     boxes.clear();
     mainUnloaded = false;
+    gLinkClosed = false;  // each case as a fresh run
     qmx_board_fail("VendorIORequest", -1, 7, 1);
     try {
       if (which == 0) ReadRegister(0x2E, 0x3E);
@@ -78,6 +79,76 @@ TEST_F(LinkTest, FailedUsbTransferEndsTheProgramAfterUnloadingWindows) {
     EXPECT_EQ(boxes[0].title, "QMX6410 Evaluation Software");
     EXPECT_TRUE(mainUnloaded);
     windows::SetMainWindowUnload([&] { mainUnloaded = true; });
+  }
+}
+
+// After the first fatal link error nothing reaches the link again, whatever runs while its box is
+// up (a window's handler, a timer tick) or while the windows unload.
+TEST_F(LinkTest, AFatalFailureShowsOneBoxAndNothingMoreReachesTheLink) {
+  enum Where { InsideThePoll, InsideAHandler };
+  for (Where where : {InsideThePoll, InsideAHandler}) {
+    ResetProgramState();
+    ResetMasterTimer();
+    qmx_board_reset();
+    qmx_board_set_adapter(1);
+    gLinkType = LinkUSB;
+    gDeviceAddress = 0x2E;
+    InitDefaults();
+    qmx_board_log_clear();
+    qmx_board_fail("VendorIORequest", -1, 7, 100);
+    rt::SetMessageBoxHandler([this](const rt::MessageRequest& request) {
+      boxes.push_back(request);
+      clock += 1;
+      tmrMaster_Timer();
+      std::int32_t value = 3;
+      WriteRegister(0x2E, 0x30, value);
+      ReadRegisterBlock(0x2E, 0x40, 4);
+      return rt::Answer::OK;
+    });
+    windows::SetMainWindowUnload([] {
+      ReadRegister(0x2E, 0x11);
+      std::int32_t level = 5;
+      SetHeaterLevel(1, level);
+    });
+    boxes.clear();
+    try {
+      if (where == InsideThePoll) tmrMaster_Timer();
+      else ReadRegister(0x2E, 0x3E);
+      ADD_FAILURE() << "the program went on";
+    } catch (const test::ProgramEnded&) {
+    }
+    EXPECT_EQ(boxes.size(), 1u) << where;
+    EXPECT_EQ(test::BoardCalls("VendorIORequest").size(), 1u) << where;
+    EXPECT_EQ(ReadRegister(0x2E, 0x3E), 0) << where;  // the link stays closed
+  }
+}
+
+// A failed heater request answered No leaves the link open.
+TEST_F(LinkTest, HeaterFailureAnsweredNoKeepsTheLinkOpen) {
+  gLinkType = LinkUSB;
+  qmx_board_fail("VendorIORequest", 0xDA, 9, 1);
+  answers = {rt::Answer::No};
+  EXPECT_EQ(ReadHeaterLevels(), 9);
+  EXPECT_EQ(ReadRegister(0x2E, 0x3E), 0x41);
+}
+
+// A device address that is not a byte is sent on neither link: the adapter would keep only its low
+// byte and reach another chip (0x12E would talk to 0x2E).
+TEST_F(LinkTest, DeviceAddressesBeyondAByteAreNotSent) {
+  for (LinkType link : {LinkUSB, LinkSMBus}) {
+    gLinkType = link;
+    qmx_board_log_clear();
+    for (std::int32_t device : {0x12E, 0x100, 0x1002E, -1, -0xD2}) {
+      EXPECT_EQ(ReadRegister(device, 0x3E), 0) << device;
+      std::int32_t value = 0x12;
+      EXPECT_EQ(WriteRegister(device, 0x30, value), 0) << device;
+      gTransferBuffer.fill(5);
+      EXPECT_EQ(ReadRegisterBlock(device, 0x40, 4), 0) << device;
+      EXPECT_EQ(gTransferBuffer[0], 0) << device;  // reads give 0
+      EXPECT_EQ(gTransferBuffer[4], 5) << device;
+    }
+    EXPECT_EQ(qmx_board_log_count(), 0) << link;
+    EXPECT_EQ(qmx_board_get_register(0x2E, 0x30), 0) << link;
   }
 }
 

@@ -83,6 +83,35 @@ TEST_F(PollTest, VoltagesInSinglePrecisionRoundedToThreeDecimals) {
   EXPECT_EQ(gSnapshot.Voltage[5], 2.19f);
 }
 
+// Codes whose results tell single from double precision and halves-to-even from half-up rounding.
+TEST_F(PollTest, VoltagesTellPrecisionAndRounding) {
+  struct Case {
+    int msb, lsb;  // registers of the channel
+    int channel;   // index in Voltage
+    float expected;
+  } cases[] = {
+      {500 >> 2, 500 & 3, 0, 1.099f},          // TH1 code 500: 1.0985 in double would give 1.098
+      {500 >> 2, 500 & 3, 3, 1.099f},          // VCPU code 500
+      {2500 >> 8, 2500 & 0xFF, 4, 5.492f},     // PCPU code 2500: 5.4925000000000009 in double: 5.493
+      {27566 >> 8, 27566 & 0xFF, 4, 60.562f},  // PCPU code 27566: 60562.5 exactly, halves to even
+  };
+  const int msbRegister[] = {0x45, 0x47, 0x49, 0x4B, 0x4D};
+  for (const Case& c : cases) {
+    for (int reg = 0x44; reg <= 0x4E; ++reg) Set(reg, 0);
+    Set(msbRegister[c.channel], c.msb);
+    Set(msbRegister[c.channel] - 1, c.lsb);
+    PollPhase(4);
+    EXPECT_EQ(gSnapshot.Voltage[static_cast<std::size_t>(c.channel)], c.expected) << c.channel << " " << c.msb;
+  }
+  // EN/VTT multiplies in double: byte 50 gives 429.5 thousandths exactly (a float product would
+  // give 429.4999 and .429), and byte 150 gives 1288.5, which halves to even.
+  for (auto [byte, expected] : {std::pair{50, 0.43f}, {150, 1.288f}, {0xFF, 2.19f}}) {
+    Set(0x4E, byte);
+    PollPhase(4);
+    EXPECT_EQ(gSnapshot.Voltage[5], expected) << byte;
+  }
+}
+
 TEST_F(PollTest, StatusStepPauseStepAndUnknownSteps) {
   Set(0x36, 1);
   Set(0x3A, 0x80);

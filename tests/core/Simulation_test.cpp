@@ -73,6 +73,25 @@ TEST_F(SimulationTest, ValuesAndAddressesOutOfRangeNeverFail) {
   EXPECT_EQ(gTransferBuffer[5], 7);
 }
 
+// The clamp happens only where a value is stored or sent: a write that goes nowhere leaves the
+// caller's variable as it was.
+TEST_F(SimulationTest, WritesThatGoNowhereLeaveTheValueUnclamped) {
+  struct Case {
+    bool simulation;
+    LinkType link;
+    std::int32_t reg;
+  } cases[] = {{true, LinkNone, 0x7C}, {true, LinkNone, 0x36}, {true, LinkUSB, 1000}, {false, LinkNone, 0x30}};
+  for (const Case& c : cases) {
+    gSimulationMode = c.simulation;
+    gLinkType = c.link;
+    for (std::int32_t asked : {300, -5}) {
+      std::int32_t value = asked;
+      EXPECT_EQ(WriteRegister(0, c.reg, value), 0);
+      EXPECT_EQ(value, asked) << c.reg;
+    }
+  }
+}
+
 TEST_F(SimulationTest, HeaterAndConnectRequestsLookOnlyAtTheLink) {
   // Simulation on, link USB, no USB library anywhere: the calls cannot be made and the program goes on.
   gLinkType = LinkUSB;

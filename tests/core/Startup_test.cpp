@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <QLocale>
 #include <filesystem>
 
 #include "core/LinkLibraries.h"
 #include "core/RegMapStuff.h"
 #include "tests/core/Board.h"
 #include "tests/core/Fixture.h"
+#include "tests/platform/LocaleRun.h"
 
 namespace qmx {
 namespace {
@@ -31,6 +33,12 @@ class StartupTest : public test::CoreFixture {
   }
   int folders_ = 0;
 };
+
+TEST_F(StartupTest, LocaleOfTheRun) {
+  if (test::ExpectedTestLocale() == nullptr) GTEST_SKIP() << "the plain run";
+  test::ExpectCommaLocaleInEffect();
+  EXPECT_EQ(QLocale().decimalPoint(), ",");
+}
 
 TEST_F(StartupTest, NoLinkAndSimulationDeclinedEndsBeforeAnyWindow) {
   answers = {rt::Answer::No};

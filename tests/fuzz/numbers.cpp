@@ -80,7 +80,6 @@ void CheckLeadingNumber(const std::string& text) {
 // The hexadecimal digits at the start, as a number that saturates at maxValue.
 std::int64_t ReferenceHex(const std::string& text, std::int64_t maxValue) {
   unsigned __int128 value = 0;
-  bool any = false;
   const unsigned __int128 cap = static_cast<unsigned __int128>(1) << 100;
   for (char c : text) {
     int digit = -1;
@@ -88,11 +87,10 @@ std::int64_t ReferenceHex(const std::string& text, std::int64_t maxValue) {
     if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
     if (digit < 0) break;
-    any = true;
     value = value * 16 + static_cast<unsigned>(digit);
     if (value > cap) value = cap;
   }
-  if (!any) return 0;
+  // Even no digits (0) is beyond a negative limit.
   if (maxValue < 0) return maxValue;
   return value > static_cast<unsigned __int128>(maxValue) ? maxValue : static_cast<std::int64_t>(value);
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <cmath>
+#include <string>
+
 using kit::Strip;
 using kit::ZoomHandle;
 
@@ -70,7 +75,7 @@ TEST_F(StripChartTest, HistoryIsBoundedAfterManyValues) {
   }
   EXPECT_EQ(chart.traceSize(0), held);
   EXPECT_EQ(chart.historyBytes(), bytes);
-  EXPECT_LE(bytes, held * 10);
+  EXPECT_LE(bytes, held * 13);  // a 64-bit time and a float per value, and the block extremes
 }
 
 TEST_F(StripChartTest, DraggingTheTimeArrowInwardsZoomsIn) {
@@ -185,4 +190,165 @@ TEST(StripXY, DraggingAYArrowFixesThatAxis) {
   EXPECT_NEAR(after.hi, 100 - int(area.height() / 2) * 100 / area.height(), 1e-9);
   plot.plotPoint(0, 50, 500);  // a fixed axis no longer follows the points
   EXPECT_EQ(plot.yRange(Strip::Axis::Y), after);
+}
+
+namespace {
+// Columns of the plot that hold a colour, counted in the rightmost `columns` pixel columns.
+int colourAtRightEdge(const Strip& s, const QImage& img, QColor c, int columns) {
+  const QRect plot = s.currentLayout().plot.toRect();
+  return kittest::countColour(img.copy(plot.right() - columns + 1, plot.top(), columns, plot.height() + 1), c, 60);
+}
+
+// Pixels of a colour inside a rectangle of the image.
+int colourIn(const QImage& img, QRect r, QColor c) { return kittest::countColour(img.copy(r), c, 60); }
+
+// Top and bottom rows that hold a pixel whose channel `channel` (0 red, 2 blue) clearly leads the
+// other two, as even the faint edges of small red or blue text do (-1, -1 when none).
+std::pair<int, int> rowsOf(const QImage& image, int channel) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int v[3] = {qRed(p), qGreen(p), qBlue(p)};
+      if (v[channel] - v[1] < 40 || v[channel] - v[2 - channel] < 40) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      break;
+    }
+  }
+  return {top, bottom};
+}
+}  // namespace
+
+TEST_F(StripChartTest, ValuesAppearAtTheRightEdgeAfterTwentyFiveDaysAndAcrossMidnight) {
+  struct Case { QDateTime start; qint64 jumpMs; };
+  for (const Case& c : {Case{QDateTime(QDate(2024, 3, 5), QTime(12, 0)), 25 * 86400000LL + 3600000},
+                        Case{QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30)), 0},
+                        Case{QDateTime(QDate(2024, 3, 5), QTime(23, 59, 50)), 40 * 86400000LL}}) {
+    SCOPED_TRACE(c.start.toString().toStdString() + " + " + std::to_string(c.jumpMs));
+    now = c.start.toMSecsSinceEpoch();
+    Strip s(Strip::Mode::StripChart);
+    s.setClock([this] { return now; });
+    s.resize(689, 458);
+    s.setYRange(Strip::Axis::Y, 0, 100);
+    s.addValue(0, 10);  // the first value sets the chart's time base
+    now += c.jumpMs;
+    for (int i = 0; i < 1200; ++i) {  // a minute at 20 values a second, across midnight for the others
+      now += 50;
+      s.addValue(0, 50);
+    }
+    const QImage img = s.grab().toImage();
+    EXPECT_GT(colourAtRightEdge(s, img, Qt::red, 3), 0);
+    EXPECT_GT(colourAtRightEdge(s, img, Qt::red, 300), 250);  // a line across the minute
+  }
+}
+
+TEST_F(StripChartTest, IncrementalUpdatesDrawWhatAFullRepaintDraws) {
+  struct Case { double span; int steps, every; bool fixed; };
+  // Wide columns, columns narrower than the period (gaps joined by lines), a long view; scales
+  // fixed or following the values.
+  for (const Case& c : {Case{60, 900, 1, true}, Case{10, 400, 1, true}, Case{3600, 600, 3, false},
+                        Case{60, 700, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.span << " s, " << c.steps << " steps");
+    now = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 40)).toMSecsSinceEpoch();
+    Strip a(Strip::Mode::StripChart), b(Strip::Mode::StripChart);
+    for (Strip* s : {&a, &b}) {
+      s->setClock([this] { return now; });
+      s->resize(640, 400);
+      s->setTimeSpan(c.span);
+      s->setAxisTitle(Strip::Axis::Y, "Temperature (°C)");
+      s->setAxisTitle(Strip::Axis::Y2, "Fan Speed (RPM)");
+      s->setTraceAxis(4, Strip::Axis::Y2);
+      if (c.fixed) {
+        s->setYRange(Strip::Axis::Y, -20, 120);
+        s->setYRange(Strip::Axis::Y2, 0, 5000);
+      }
+    }
+    std::uint32_t seed = 12345;
+    const auto random = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < c.steps; ++i) {
+      now += 50;
+      const double jump = random() % 100, wave = 40 + 20 * std::sin(i / 40.0), fan = 2000 + random() % 800;
+      for (Strip* s : {&a, &b}) {
+        s->addValue(0, jump);  // across the whole range, every value
+        s->addValue(1, wave);
+        if (i % 7 == 0) s->addValue(2, -5 + i % 3);
+        s->addValue(4, fan);
+        s->setLegendText(1, QStringLiteral("Remote = %1°C").arg(jump));
+      }
+      if (i % c.every == 0) a.grab();  // the window's paint: brought up to date step by step
+    }
+    const QImage full = b.grab().toImage(), incremental = a.grab().toImage();
+    EXPECT_EQ(b.fullRepaints(), 1u);
+    if (c.fixed) {
+      EXPECT_EQ(a.fullRepaints(), 1u);  // only the first paint was whole
+    }
+    ASSERT_EQ(full.size(), incremental.size());
+    int differing = 0;
+    for (int y = 0; y < full.height(); ++y) {
+      for (int x = 0; x < full.width(); ++x) differing += full.pixel(x, y) != incremental.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    if (differing) {
+      full.save(QStringLiteral(KIT_PNG_DIR "/strip_full_%1.png").arg(c.span));
+      incremental.save(QStringLiteral(KIT_PNG_DIR "/strip_incremental_%1.png").arg(c.span));
+    }
+  }
+}
+
+TEST_F(StripChartTest, HiddenRightAxisTracesLeaveNoMadeUpScale) {
+  chart.setAxisTitle(Strip::Axis::Y, "Temperature (°C)");
+  chart.setAxisTitle(Strip::Axis::Y2, "Fan Speed (RPM)");
+  chart.setTraceAxis(4, Strip::Axis::Y2);
+  chart.setTraceVisible(4, false);  // Tach2 disabled from the start
+  const auto rightNumbers = [&] {
+    const kit::StripLayout l = chart.currentLayout();
+    const QRect numbers(QPoint(int(l.plot.right()) + 6, int(l.plot.top()) - 4),
+                        QPoint(int(l.rightTitleX) - 10, int(l.plot.bottom()) + 4));
+    return colourIn(chart.grab().toImage(), numbers, QColor(0x26, 0x32, 0x38));
+  };
+  for (int i = 0; i < 100; ++i) {
+    now += 50;
+    chart.addValue(0, 45);
+    chart.addValue(4, 0);  // the speed reads 0 while the tach input is off
+  }
+  EXPECT_EQ(rightNumbers(), 0);
+  EXPECT_EQ(chart.axisTitle(Strip::Axis::Y2), "Fan Speed (RPM)");
+
+  chart.setTraceVisible(4, true);
+  for (int i = 0; i < 100; ++i) {
+    now += 50;
+    chart.addValue(0, 45);
+    chart.addValue(4, 2400 + i * 3);
+  }
+  const kit::Range shown = chart.yRange(Strip::Axis::Y2);
+  EXPECT_LE(shown.lo, 2400);
+  EXPECT_GE(shown.hi, 2697);
+  const int numbers = rightNumbers();
+  EXPECT_GT(numbers, 20);
+  chart.setTraceVisible(4, false);  // disabled again: the last scale stays
+  now += 50;
+  chart.addValue(4, 0);
+  EXPECT_EQ(chart.yRange(Strip::Axis::Y2), shown);
+  EXPECT_EQ(rightNumbers(), numbers);
+}
+
+TEST(StripXY, LabelRowsNeverTouchAtAnySize) {
+  for (QSize size : {QSize(520, 420), QSize(400, 300), QSize(300, 200), QSize(689, 600)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    Strip plot(Strip::Mode::XYPlot);
+    plot.resize(size);
+    plot.setVisibleRange(130, 130);
+    plot.setLabel(1, "Remote gjpqy", 0.09, 0.12, Qt::red);  // descenders and capitals
+    plot.setLabel(2, "Local ÉÅgjpq", 0.09, 0.15, Qt::blue);
+    const QImage img = plot.grab().toImage();
+    const auto [top1, bottom1] = rowsOf(img, 0);
+    const auto [top2, bottom2] = rowsOf(img, 2);
+    ASSERT_GE(top1, 0);
+    ASSERT_GE(top2, 0);
+    EXPECT_LT(bottom1 + 1, top2);  // at least one free row between them
+    EXPECT_GE(top1, int(0.12 * size.height()) - 1);  // placed by the chart's height
+    EXPECT_LE(bottom2, int(0.18 * size.height()) + 1);
+    EXPECT_LE(QFontMetricsF(kit::xyLabelFont(plot.font(), size.height())).height(), 0.03 * size.height() - 1);
+  }
 }

@@ -37,13 +37,25 @@ TEST(TraceHistory, StaysBoundedAndKeepsTheNewestValues) {
   const int n = 1000000;
   for (int i = 0; i < n; ++i) h.append(i * 50, float(i));
   EXPECT_EQ(h.size(), h.capacity());
+  EXPECT_EQ(h.appended(), std::uint64_t(n));
   EXPECT_EQ(h.valueAt(0), float(n - int(h.capacity())));
   EXPECT_EQ(h.valueAt(h.size() - 1), float(n - 1));
-  const std::size_t bound = h.capacity() * (sizeof(std::int32_t) + sizeof(float)) +
-                            2 * (h.capacity() / TraceHistory::kBlock) * sizeof(float);
+  const std::size_t bound = h.capacity() * (sizeof(std::int64_t) + sizeof(float)) +
+                            2 * (h.capacity() / TraceHistory::kBlock + h.capacity() / TraceHistory::kSuper + 1) *
+                                sizeof(float);
   EXPECT_LE(h.bytes(), bound);
   h.clear();
   EXPECT_EQ(h.size(), 0u);
+}
+
+TEST(TraceHistory, TimesBeyondTwentyFiveDaysKeepTheirOrder) {
+  TraceHistory h(64);
+  const std::int64_t day = 86400000;
+  for (std::int64_t t : {24 * day, 25 * day, 25 * day + 50, 400 * day}) h.append(t, float(t / day));
+  EXPECT_EQ(h.timeAt(1), 25 * day);
+  EXPECT_EQ(h.timeAt(3), 400 * day);
+  EXPECT_EQ(h.lowerBound(25 * day + 1), 2u);
+  EXPECT_EQ(h.lowerBound(401 * day), 4u);
 }
 
 TEST(TraceHistory, TimesNeverRunBackwards) {
@@ -60,10 +72,14 @@ TEST(TraceHistory, TimesNeverRunBackwards) {
 TEST(TraceHistory, ReductionMatchesAPlainScanAcrossTheRingsWrap) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> value(-1000, 1000);
-  TraceHistory h(100);  // rounded up to 128 slots: 4 blocks
-  ASSERT_EQ(h.capacity(), 128u);
-  for (int fill : {40, 128, 129, 150, 300, 333}) {  // before, at and after the wrap; head mid-block
-    h.clear();
+  struct Case { std::size_t capacity; int fill; };
+  // Before, at and after the wrap; head mid-block. The larger ring has two and a half superblocks:
+  // head within one, at the start of one, in the short last one.
+  for (const Case& c : {Case{100, 40}, Case{100, 128}, Case{100, 129}, Case{100, 150}, Case{100, 300},
+                        Case{100, 333}, Case{2600, 2600}, Case{2600, 3000}, Case{2600, 3624}, Case{2600, 4700},
+                        Case{2600, 7500}}) {
+    TraceHistory h(c.capacity);  // 100 is rounded up to 128 slots: 4 blocks
+    const int fill = c.fill;
     for (int i = 0; i < fill; ++i) h.append(i, value(rng));
     for (int trial = 0; trial < 400; ++trial) {
       std::size_t a = rng() % (h.size() + 1), b = rng() % (h.size() + 1);

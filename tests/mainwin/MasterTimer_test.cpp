@@ -60,6 +60,33 @@ TEST_F(MasterTimerTest, PollRunsEveryThirdTickInRotation) {
   EXPECT_EQ(steps, (std::vector<int>{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 0, 0, 0, 6, 0, 0, 1, 0, 0, 2, 0, 0}));
 }
 
+// Ticks exactly 50 ms apart: a tick one period after the last run is not yet due, whatever float
+// rounding the time of day gets at that hour.
+TEST_F(MasterTimerTest, ExactTicksKeepEveryPeriodAtAnyTimeOfDay) {
+  int graphs = 0, limits = 0;
+  gTimerHooks.UpdateGraphs = [&] { ++graphs; };
+  gTimerHooks.UpdateLimits = [&] { ++limits; };
+  gGraphOpen = gLimitsOpen = true;
+  for (double start : {100.0, 1000.0, 5000.0, 10000.0, 36000.0, 43210.0, 50000.0, 70000.0, 86000.0}) {
+    ResetMasterTimer();
+    std::vector<int> steps, expectedSteps, graphTicks, everySecond, limitTicks, everyEleventh;
+    for (int tick = 0; tick < 120; ++tick) {
+      clock = start + tick * 0.05;
+      const int graphsBefore = graphs, limitsBefore = limits;
+      steps.push_back(Tick());
+      if (graphs > graphsBefore) graphTicks.push_back(tick);
+      if (limits > limitsBefore) limitTicks.push_back(tick);
+      const int step = tick % 3 == 0 ? tick / 3 % 6 + 1 : 0;
+      expectedSteps.push_back(step == 5 ? 0 : step);  // step 5 reads nothing
+      if (tick % 2 == 0) everySecond.push_back(tick);
+      if (tick % 11 == 0) everyEleventh.push_back(tick);
+    }
+    EXPECT_EQ(steps, expectedSteps) << start;
+    EXPECT_EQ(graphTicks, everySecond) << start;
+    EXPECT_EQ(limitTicks, everyEleventh) << start;
+  }
+}
+
 TEST_F(MasterTimerTest, ActivitiesRunOnTheFirstTickThenAtTheirPeriods) {
   int graphs = 0, limits = 0, vr = 0;
   gTimerHooks.UpdateGraphs = [&] { ++graphs; };

@@ -6,8 +6,22 @@
 #include <string>
 
 #include "platform/runtime/NumberText.h"
+#include "tests/platform/LocaleRun.h"
 
 namespace {
+
+// The program takes its locale from the environment (its QApplication does); these suites do the
+// same, so that their run under a comma-decimal locale sees what a user there would.
+class UserLocale : public ::testing::Environment {
+ public:
+  void SetUp() override { std::setlocale(LC_ALL, ""); }
+};
+const ::testing::Environment* const kUserLocale = ::testing::AddGlobalTestEnvironment(new UserLocale);
+
+TEST(NumberText, LocaleOfTheRun) {
+  if (qmx::test::ExpectedTestLocale() == nullptr) GTEST_SKIP() << "the plain run";
+  qmx::test::ExpectCommaLocaleInEffect();
+}
 
 TEST(NumberText, SinglePrecisionTexts) {
   struct Case {
@@ -49,8 +63,15 @@ TEST(NumberText, LeadingNumbers) {
   } cases[] = {{"12", 12}, {"  -3.5 V", -3.5}, {".25", 0.25}, {"abc", 0}, {"", 0}, {"+7x", 7},
                {"1e3", 1000}, {"2e", 2}, {"-", 0}, {"1.5.6", 1.5}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(num::LeadingNumber(c.text), c.value) << c.text;
-  EXPECT_EQ(num::LeadingNumber("1e400"), std::numeric_limits<double>::max());
+  // Beyond double's range: the largest value of its sign; below its smallest step: zero.
+  for (const std::string& huge :
+       {std::string("1e400"), std::string("123456e99999999999999999999"), std::string(".001e312"),
+        "1" + std::string(400, '0')})
+    EXPECT_EQ(num::LeadingNumber(huge), std::numeric_limits<double>::max()) << huge;
   EXPECT_EQ(num::LeadingNumber("-1e400"), -std::numeric_limits<double>::max());
+  for (const char* tiny : {"1e-400", "-1e-400", "100e-99999999999999999999", "0.0001e-321"})
+    EXPECT_EQ(num::LeadingNumber(tiny), 0) << tiny;
+  EXPECT_EQ(num::LeadingNumber("0e999999"), 0);
 }
 
 TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
@@ -59,36 +80,15 @@ TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
   EXPECT_EQ(num::LeadingHex("xyz"), 0);
   EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF"), 0xFFFFFFFFLL);
   EXPECT_EQ(num::LeadingHex("123456", 255), 255);
-}
-
-// Limits near the top of 64 bits once overflowed the step before the saturation.
-TEST(NumberText, LeadingHexSaturatesAtAnyLimit) {
-  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
-  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF", kTop), kTop);
-  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFF", kTop), kTop);
-  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFE", kTop), kTop - 1);
-  EXPECT_EQ(num::LeadingHex("8000000000000000", kTop - 1), kTop - 1);
-  EXPECT_EQ(num::LeadingHex("5", 0), 0);
-  EXPECT_EQ(num::LeadingHex("10", 15), 15);
-  EXPECT_EQ(num::LeadingHex("F", 15), 15);
-  EXPECT_EQ(num::LeadingHex("123", -7), -7);
-  EXPECT_EQ(num::LeadingHex("z", -7), 0);
-}
-
-// The application takes the locale from the environment; a decimal comma there must reach no text.
-TEST(NumberText, DecimalPointWhateverTheLocale) {
-  const std::string before = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
-  const std::string texts[] = {num::Text(0.25), num::Text(-1.5f), num::StrText(2.248f), num::Text(12345678.0f)};
-  const double values[] = {num::LeadingNumber("25.5"), num::LeadingNumber("-3.5 V"), num::LeadingNumber(".25")};
-  std::setlocale(LC_ALL, before.c_str());
-  EXPECT_EQ(texts[0], ".25");
-  EXPECT_EQ(texts[1], "-1.5");
-  EXPECT_EQ(texts[2], " 2.248");
-  EXPECT_EQ(texts[3], "1.234568E+07");
-  EXPECT_EQ(values[0], 25.5);
-  EXPECT_EQ(values[1], -3.5);
-  EXPECT_EQ(values[2], 0.25);
+  // Any limit holds, the largest and negative ones too.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(num::LeadingHex("7FFFFFFFFFFFFFFF", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("8000000000000000", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFFFFFF", kMax), kMax);
+  EXPECT_EQ(num::LeadingHex("123456789ABCDEF0", kMax), 0x123456789ABCDEF0);
+  EXPECT_EQ(num::LeadingHex("12", -5), -5);
+  EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF", std::numeric_limits<std::int64_t>::min()),
+            std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(NumberText, RoundingHalvesToEven) {

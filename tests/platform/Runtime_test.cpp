@@ -21,14 +21,28 @@ TEST(Runtime, RandomSequenceIsTheSameAtEveryStartAndStaysInRange) {
   for (float r : first) EXPECT_EQ(rt::Rnd(), r);
 }
 
-TEST(Runtime, MissingLibraryFileSaysFileNotFound) {
+// Opens a library through the system's search path only (the own folder is empty) and gives the
+// failure's description.
+std::string OpenErrorOnTheSearchPath(const std::string& name) {
   const std::string folder = ::testing::TempDir() + "rt-empty";
   std::filesystem::create_directories(folder);
   rt::SetLibrarySearch(folder, true);
   std::string error;
-  EXPECT_EQ(rt::OpenLibrary("surely-not-here", error), nullptr);
-  EXPECT_NE(error.find("File not found"), std::string::npos) << error;
+  EXPECT_EQ(rt::OpenLibrary(name, error), nullptr);
   rt::ResetLibrarySearch();
+  return error;
+}
+
+// Whatever language the loader speaks (this suite runs under a German locale too).
+TEST(Runtime, MissingLibraryFileSaysFileNotFound) {
+  const std::string error = OpenErrorOnTheSearchPath("surely-not-here");
+  EXPECT_NE(error.find("File not found"), std::string::npos) << error;
+}
+
+TEST(Runtime, LibraryOnTheSearchPathWithAMissingDependencyIsNotReportedAsMissing) {
+  const std::string error = OpenErrorOnTheSearchPath("qmxneedsgone");
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
 }
 
 TEST(Runtime, BrokenLibraryFileIsNotReportedAsMissing) {
