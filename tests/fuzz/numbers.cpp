@@ -127,7 +127,9 @@ void CheckDoubleText(double x) {
   const double back = num::LeadingNumber(text);
   // 15 significant digits read back to the same 15 digits.
   Check(num::Text(back) == text);
-  Check(std::fabs(back - x) <= 5.1e-15 * std::fabs(x));
+  // Half a unit in the 15th digit, and the rounding of the text back to a double.
+  const double size = std::fabs(x);
+  Check(std::fabs(back - x) <= 5e-15 * size + 4 * (std::nextafter(size, HUGE_VAL) - size));
 }
 
 void CheckFloatText(float x) {
