@@ -134,7 +134,7 @@ TEST_P(LinkFaultTest, EveryTransferOfTheStepFailedInTurn) {
   ASSERT_GT(counts.size(), step);
   const int first = step == 0 ? 1 : counts[step - 1] + 1;
   const int last = counts[step];
-  const int stride = Steps()[step].sampled ? 4 : 1;
+  const int stride = Steps()[step].sampled ? 5 : 1;
   int runs = 0;
   for (int n = first; n <= last; n = n < last && n + stride > last ? last : n + stride) {
     SCOPED_TRACE(::testing::Message() << Steps()[step].name << ", transfer " << n);

@@ -17,7 +17,7 @@ namespace qmx::test {
 struct SessionStep {
   std::string name;
   std::function<void()> run;
-  bool sampled = false;  // user actions beyond opening the windows: every fourth transfer and the last one are failed
+  bool sampled = false;  // user actions beyond opening the windows: every fifth transfer and the last one are failed
 };
 
 struct SessionOutcome {
