@@ -25,16 +25,6 @@ namespace {
 // How writing comes to fail.
 enum class Fault { LimitAtEnd, LimitInsideNext, FullDisk, ReadOnlyDisk };
 
-const char* FaultName(Fault fault) {
-  switch (fault) {
-    case Fault::LimitAtEnd: return "file-size limit at the file's end";
-    case Fault::LimitInsideNext: return "file-size limit inside what comes next";
-    case Fault::FullDisk: return "full disk";
-    case Fault::ReadOnlyDisk: return "read-only disk";
-  }
-  return "";
-}
-
 // The last line or two of a file, for messages.
 std::string Tail(const std::string& text) { return "\"" + text.substr(text.size() > 48 ? text.size() - 48 : 0) + "\""; }
 
@@ -54,6 +44,14 @@ class FileFaultTest : public SessionFixture {
     std::filesystem::create_directories(folder);
     if (beforeStart) beforeStart();
     ASSERT_FALSE(Run(1).ended);
+  }
+  // Start-up, with the file dialog answering `name` in the folder; false when the test cannot go on.
+  bool StartWithFile(Fault fault, const char* name) {
+    StartIn(fault);
+    if (IsSkipped() || HasFatalFailure()) return false;
+    path = folder + "/" + name;
+    rt::SetFileDialogHandler([this](const rt::FileDialogRequest&) { return path; });
+    return true;
   }
   // Makes the next writes fail; `size` is the size of the file written last.
   void Inject(Fault fault, long long size) {
@@ -78,6 +76,7 @@ class FileFaultTest : public SessionFixture {
   }
 
   std::string folder;
+  std::string path;  // the file the dialog answers
   std::unique_ptr<SmallDisk> disk;
   std::unique_ptr<FileSizeLimit> limit;
 };
@@ -93,10 +92,7 @@ class LogFileFault : public FileFaultTest, public ::testing::WithParamInterface<
 
 TEST_P(LogFileFault, LoggingStopsKeepsEveryWrittenLineAndTheProgramGoesOn) {
   const LogCase c = GetParam();
-  StartIn(c.fault);
-  if (IsSkipped() || HasFatalFailure()) return;
-  const std::string path = folder + "/run.csv";
-  rt::SetFileDialogHandler([&](const rt::FileDialogRequest&) { return path; });
+  if (!StartWithFile(c.fault, "run.csv")) return;
   auto* form = static_cast<frmLogging*>(windows::OpenByName(names::Logging, false));
   form->cmdDeselectAll_Click();
   form->chkLog[0]->setChecked(true);
@@ -121,7 +117,9 @@ TEST_P(LogFileFault, LoggingStopsKeepsEveryWrittenLineAndTheProgramGoesOn) {
   EXPECT_TRUE(FileBytes(path) == before) << "ends in " << Tail(FileBytes(path)) << " instead of " << Tail(before);
   EXPECT_TRUE(before.compare(0, logged.size(), logged) == 0);
   EXPECT_EQ(gMainWindow->sbPanel[0]->text(), "Ready");
-  if (c.windowOpen) EXPECT_EQ(form->cmdLogData->text(), "Start Logging");
+  if (c.windowOpen) {
+    EXPECT_EQ(form->cmdLogData->text(), "Start Logging");
+  }
   EXPECT_TRUE(boxes.empty());
 
   // The program goes on: the poll still reads the chip, and nothing more goes into the file.
@@ -149,20 +147,19 @@ std::string LogCaseName(const ::testing::TestParamInfo<LogCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LogFileFault,
                          ::testing::Values(LogCase{Fault::LimitAtEnd, true}, LogCase{Fault::LimitInsideNext, false},
-                                           LogCase{Fault::FullDisk, true}),
+                                           LogCase{Fault::FullDisk, true}, LogCase{Fault::ReadOnlyDisk, true}),
                          LogCaseName);
 
 // A start whose title block cannot go in whole leaves nothing of it: an old log keeps its bytes,
 // and a new log file is not left behind half written.
 TEST_F(FileFaultTest, AStartThatCannotWriteItsBlockLeavesNoPartOfIt) {
-  StartIn(Fault::LimitInsideNext);
+  ASSERT_TRUE(StartWithFile(Fault::LimitInsideNext, "old.csv"));
   auto* form = static_cast<frmLogging*>(windows::OpenByName(names::Logging, false));
   for (const bool old : {true, false}) {
     SCOPED_TRACE(old ? "old log" : "new log");
-    const std::string path = folder + (old ? "/old.csv" : "/new.csv");
+    path = folder + (old ? "/old.csv" : "/new.csv");
     if (old) std::ofstream(path, std::ios::binary) << "\r\nQMX6410 Log File\r\n\r\nTime ,Tach2 ,\r\n10:00:00.000 ,2000 ,\r\n";
     const std::string was = FileBytes(path);
-    rt::SetFileDialogHandler([&](const rt::FileDialogRequest&) { return path; });
     Inject(Fault::LimitInsideNext, old ? static_cast<long long>(was.size()) : 0);
     form->cmdSelectAll_Click();
     form->cmdLogData_Click();
@@ -185,10 +182,7 @@ class RegisterFileFault : public FileFaultTest, public ::testing::WithParamInter
 
 TEST_P(RegisterFileFault, TheOldFileStaysWholeNoPartialFileIsLeftAndTheProgramGoesOn) {
   const SaveCase c = GetParam();
-  StartIn(c.fault);
-  if (IsSkipped() || HasFatalFailure()) return;
-  const std::string path = folder + "/registers.sav";
-  rt::SetFileDialogHandler([&](const rt::FileDialogRequest&) { return path; });
+  if (!StartWithFile(c.fault, "registers.sav")) return;
   if (c.oldFile) {  // a short file: only the registers that differ from their defaults, none
     static_cast<frmSave*>(windows::OpenByName(names::Save, false))->cmdsave_Click();
     ASSERT_EQ(windows::FindByName(names::Save), nullptr);
