@@ -75,9 +75,11 @@ class LinkFaultTest : public SessionFixture, public ::testing::WithParamInterfac
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(boxes[i].prompt, expected[i].prompt);
     EXPECT_FALSE(gLinkClosed);
     EXPECT_NE(gMainWindow, nullptr);
-    for (std::size_t i = 1; i < std::min(steps, kSessionWindows.size() + 1); ++i)
-      if (kSessionWindows[i - 1] != std::string(names::Save))  // a successful save closes it
+    for (std::size_t i = 1; i < std::min(steps, kSessionWindows.size() + 1); ++i) {
+      if (kSessionWindows[i - 1] != std::string(names::Save)) {  // a successful save closes it
         EXPECT_NE(windows::FindByName(kSessionWindows[i - 1]), nullptr) << kSessionWindows[i - 1];
+      }
+    }
   }
 
   // Fails the n-th transfer of a session that runs through `steps` steps and checks the outcome;
