@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QHash>
 #include <QPointF>
+#include <QStaticText>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -202,7 +204,9 @@ class Strip : public QWidget {
   /// Local time's offset from UTC at a time, looked up once a quarter hour (offsets change on
   /// whole quarter hours at most).
   int utcOffsetAt(qint64 msSinceEpoch) const;
-  /// Text widths, measured once for each text and font.
+  /// Texts laid out once for each text and font, and their widths.
+  const QStaticText& legendLayout(int entry, double* width) const;
+  const QStaticText& timeText(const QString& text, const QFont& font) const;
   double legendWidth(int entry) const;
   double widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const;
   double timeLabelWidth(const QFontMetricsF& fm, const QString& text) const;
@@ -246,7 +250,9 @@ class Strip : public QWidget {
     int ticks = 0;
     double width = -1;  // < 0: not measured
   };
-  mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not measured
+  mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not laid out
+  mutable std::array<QStaticText, kLegendCount + 1> legendTexts_;
+  mutable QHash<QString, QStaticText> timeTexts_;
   mutable std::array<LabelWidth, 2> labelWidths_{};
   mutable QString timeLabel_;
   mutable double timeLabelWidth_ = -1;

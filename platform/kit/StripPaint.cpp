@@ -33,15 +33,46 @@ void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
 // once for its text and kept until the text or the font changes.
 void Strip::forgetTextWidths() {
   legendWidths_.fill(-1);
+  timeTexts_.clear();
   labelWidths_.fill(LabelWidth{});
   timeLabel_.clear();
   timeLabelWidth_ = -1;
 }
 
-double Strip::legendWidth(int entry) const {
+namespace {
+QStaticText layOut(const QString& text, const QFont& font) {
+  QStaticText t(text);
+  t.setTextFormat(Qt::PlainText);
+  t.prepare(QTransform(), font);
+  return t;
+}
+}  // namespace
+
+const QStaticText& Strip::legendLayout(int entry, double* width) const {
   double& w = legendWidths_[std::size_t(entry)];
-  if (w < 0) w = 22 + QFontMetricsF(font()).horizontalAdvance(legend_[entry].text);
-  return w;
+  QStaticText& t = legendTexts_[std::size_t(entry)];
+  if (w < 0) {
+    t = layOut(legend_[entry].text, font());
+    w = t.size().width();
+  }
+  if (width) *width = w;
+  return t;
+}
+
+double Strip::legendWidth(int entry) const {
+  double w = 0;
+  legendLayout(entry, &w);
+  return 22 + w;
+}
+
+const QStaticText& Strip::timeText(const QString& text, const QFont& font) const {
+  // The texts under the time axis come back as the chart scrolls: keep the last few hundred.
+  auto it = timeTexts_.find(text);
+  if (it == timeTexts_.end()) {
+    if (timeTexts_.size() > 400) timeTexts_.clear();
+    it = timeTexts_.insert(text, layOut(text, font));
+  }
+  return *it;
 }
 
 double Strip::widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const {
@@ -165,10 +196,17 @@ void Strip::paintEvent(QPaintEvent* e) {
     const QRegion changed = needsSync() ? syncCache() : QRegion();
     QPainter p(this);
     const QRegion region = e->region();
+    // Each copy clipped to its own rectangle: a plain clip lets the painter copy line by line
+    // instead of blending through the region's spans.
     for (const QRect& r : region - painted_.columns) {
+      p.setClipRect(r);
       p.drawImage(QRectF(r), cache_, QRectF(QPointF(r.topLeft()) * dpr_, QSizeF(r.size()) * dpr_));
     }
-    for (const QRect& r : region & painted_.columns) drawColumns(p, r);
+    for (const QRect& r : region & painted_.columns) {
+      p.setClipRect(r);
+      drawColumns(p, r);
+    }
+    p.setClipping(false);
     paintLabels(p);
     unpainted_ -= region;
     const QRegion missed = changed - region;  // drawn into the images outside this paint
@@ -290,12 +328,12 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
     if (!f.tickIn(n, base, &t)) continue;
     const int x = f.pixelOf(n);
     p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
-    const QString text = formatTime(t, timeFormat_, f.utcOffset);
-    const double tw = fm.horizontalAdvance(text);
+    const QStaticText& text = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont);
+    const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
     if (tx < f.columns.left() - 1 || tx + tw > width()) continue;
     p.setPen(kText);
-    p.drawText(QPointF(tx, labelY), text);
+    p.drawStaticText(QPointF(tx, labelY - fm.ascent()), text);
   }
 }
 
@@ -360,7 +398,8 @@ void Strip::paintLegend(QPainter& p, const Frame& f) const {
     p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(r.left() + 2, r.center().y()), QPointF(r.left() + 16, r.center().y()));
     p.setPen(kText);
-    p.drawText(QPointF(r.left() + 22, r.center().y() + fm.ascent() / 2 - 1), e.text);
+    p.drawStaticText(QPointF(r.left() + 22, r.center().y() + fm.ascent() / 2 - 1 - fm.ascent()),
+                     legendLayout(f.legendEntries[i], nullptr));
   }
 }
 
