@@ -250,7 +250,12 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
       if (s.hi < s.lo) continue;
       const QRgb colour = traces_[order[k]].colour.rgb();
       const auto paint = [&](int lo, int hi) {
-        for (int y = lo; y <= hi; ++y) std::fill_n(column + std::ptrdiff_t(y) * stride, scale, colour);
+        QRgb* px = column + std::ptrdiff_t(lo) * stride;
+        if (scale == 1) {
+          for (int y = lo; y <= hi; ++y, px += stride) *px = colour;
+        } else {
+          for (int y = lo; y <= hi; ++y, px += stride) std::fill_n(px, scale, colour);
+        }
       };
       int row = s.lo;
       for (const auto& [lo, hi] : covered) {
