@@ -72,6 +72,7 @@ void Strip::addValue(int trace, double value) {
   if (!haveBase_) {
     timeBase_ = now;
     haveBase_ = true;
+    cacheValid_ = false;  // the time axis was drawn against the clock until now
   }
   traces_[trace].history.append(now - timeBase_, float(value));
   valuesAdded_ = true;

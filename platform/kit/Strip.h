@@ -241,7 +241,6 @@ class Strip : public QWidget {
   bool legendChanged_ = false;  // a legend text changed since the last sync
   bool valuesAdded_ = false;    // a value came since the last sync
   bool syncPending_ = false;    // a sync is queued on the event loop
-  QRegion unpainted_;           // asked for with update() and not painted yet
   std::array<std::uint64_t, kTraceCount> paintedCount_{};  // values appended when last drawn
   std::array<qint64, kTraceCount> paintedLast_{};          // time of the newest value drawn
   mutable std::array<std::optional<Range>, 2> lastAuto_;   // the last scale that had values

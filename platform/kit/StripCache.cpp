@@ -54,17 +54,10 @@ void Strip::scheduleSync() {
         if (!syncPending_) return;
         int shift = 0;
         QRegion changed = syncCache(&shift);
-        if (shift > 0) {
-          // The screen's columns move as the ring's did; what was waiting to be painted there
-          // moves with them.
-          const QRect& c = painted_.columns;
-          changed += (unpainted_ & c).translated(-shift, 0) & c;
-          scroll(-shift, 0, c);
-        }
-        if (!changed.isEmpty()) {
-          unpainted_ += changed;
-          update(changed);
-        }
+        // The screen's columns move by as many pixels as the present did (updates still waiting
+        // there move with them); then only what is new is painted.
+        if (shift > 0) scroll(-shift, 0, painted_.columns);
+        if (!changed.isEmpty()) update(changed);
       },
       Qt::QueuedConnection);
 }

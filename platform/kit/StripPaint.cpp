@@ -208,12 +208,8 @@ void Strip::paintEvent(QPaintEvent* e) {
     }
     p.setClipping(false);
     paintLabels(p);
-    unpainted_ -= region;
     const QRegion missed = changed - region;  // drawn into the images outside this paint
-    if (!missed.isEmpty()) {
-      unpainted_ += missed;
-      update(missed);
-    }
+    if (!missed.isEmpty()) update(missed);
     return;
   }
   QPainter p(this);
