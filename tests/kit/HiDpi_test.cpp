@@ -3,6 +3,8 @@
 
 #include "platform/kit/Strip.h"
 
+#include "tests/kit/KitTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,18 +14,9 @@
 #include <cmath>
 
 using kit::Strip;
+using kittest::differingPixels;
 
 namespace {
-int differingPixels(const QImage& a, const QImage& b) {
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  if (x.size() != y.size()) return -1;
-  int n = 0;
-  for (int r = 0; r < x.height(); ++r) {
-    for (int c = 0; c < x.width(); ++c) n += x.pixel(c, r) != y.pixel(c, r);
-  }
-  return n;
-}
-
 struct Charts {
   explicit Charts(qint64* now) {
     for (Strip* s : {&a, &b}) {

@@ -16,6 +16,7 @@
 
 using kit::Strip;
 using kit::ZoomHandle;
+using kittest::differingPixels;
 
 namespace {
 // A strip chart whose clock moves only when the test says so.
@@ -359,17 +360,6 @@ TEST(StripXY, LabelRowsNeverTouchAtAnySize) {
 }
 
 namespace {
-// The pixels that differ between two images of the same size.
-int differingPixels(const QImage& a, const QImage& b) {
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  if (x.size() != y.size()) return -1;
-  int n = 0;
-  for (int r = 0; r < x.height(); ++r) {
-    for (int c = 0; c < x.width(); ++c) n += x.pixel(c, r) != y.pixel(c, r);
-  }
-  return n;
-}
-
 // The largest area that one paint of a widget covered.
 struct PaintAreas : QObject {
   explicit PaintAreas(QWidget* w) { w->installEventFilter(this); }
