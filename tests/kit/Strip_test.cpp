@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QDateTime>
+#include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 using kit::Strip;
 using kit::ZoomHandle;
+using kittest::differingPixels;
 
 namespace {
 // A strip chart whose clock moves only when the test says so.
@@ -351,4 +357,60 @@ TEST(StripXY, LabelRowsNeverTouchAtAnySize) {
     EXPECT_LE(bottom2, int(0.18 * size.height()) + 1);
     EXPECT_LE(QFontMetricsF(kit::xyLabelFont(plot.font(), size.height())).height(), 0.03 * size.height() - 1);
   }
+}
+
+namespace {
+// The largest area that one paint of a widget covered.
+struct PaintAreas : QObject {
+  explicit PaintAreas(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      long area = 0;
+      for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += long(r.width()) * r.height();
+      largest = std::max(largest, area);
+    }
+    return false;
+  }
+  long largest = 0;
+};
+}  // namespace
+
+TEST_F(StripChartTest, TheScreenAfterScrollingShowsWhatAFullRepaintDraws) {
+  // The event loop's own path: values, the queued sync that scrolls the screen's columns, then
+  // the paint of what is new. For a while a sync sometimes runs while the last one's paint still
+  // waits (a busy event loop); then the loop keeps up, and only new columns are painted.
+  now = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 40)).toMSecsSinceEpoch();
+  Strip a(Strip::Mode::StripChart), b(Strip::Mode::StripChart);
+  for (Strip* s : {&a, &b}) {
+    s->setClock([this] { return now; });
+    s->resize(640, 400);
+    s->setAxisTitle(Strip::Axis::Y, "Temperature (°C)");
+    s->setYRange(Strip::Axis::Y, -20, 120);
+    s->setLegendText(1, "Remote");
+  }
+  a.show();
+  QApplication::processEvents();
+  std::uint32_t seed = 99;
+  std::unique_ptr<PaintAreas> areas;
+  for (int i = 0; i < 600; ++i) {
+    if (i == 320) areas = std::make_unique<PaintAreas>(&a);
+    now += 50;
+    seed = seed * 1664525u + 1013904223u;
+    const double jump = (seed >> 8) % 100;
+    for (Strip* s : {&a, &b}) {
+      s->addValue(0, jump);
+      s->addValue(1, 40 + 20 * std::sin(i / 40.0));
+      s->setLegendText(1, QStringLiteral("Remote = %1°C").arg(jump));
+    }
+    if (i < 300 && i % 5 == 3) QCoreApplication::sendPostedEvents(&a, QEvent::MetaCall);  // paint later
+    else QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  const QImage screen = *static_cast<QImage*>(a.backingStore()->paintDevice());
+  const QImage full = b.grab().toImage();
+  EXPECT_EQ(a.fullRepaints(), 2u);  // shown empty, then drawn against the first value's time
+  EXPECT_EQ(differingPixels(screen.copy(a.rect()), full), 0);
+  // While the loop kept up, the screen scrolled its pixels: no paint covered much of the plot.
+  const QRectF plot = a.currentLayout().plot;
+  EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
 }
