@@ -51,6 +51,7 @@ class Strip : public QWidget {
   static constexpr int kTraceCount = 20;    // traces of a strip chart, channels of an X-Y plot
   static constexpr int kLegendCount = 16;   // legend entries 1 to 16
   static constexpr int kLabelCount = 16;    // text labels 0 to 15
+  static constexpr double kLabelGap = 4.0;  // pixels between the plot's left edge and a label moved there
   static constexpr int kMaxPoints = 65536;  // per X-Y channel; further points are dropped
   static constexpr double kMinTimeSpan = 1.0, kMaxTimeSpan = 86400.0;  // seconds
 
@@ -108,6 +109,9 @@ class Strip : public QWidget {
                 const QColor& colour = QColor(0x21, 0x21, 0x21));
   void setLabelText(int index, const QString& text);
   QString labelText(int index) const;
+  /// Where a label's text starts (its top left) at the current size: at its fractions of the
+  /// chart, moved right of the axis numbers when they would meet.
+  QPointF labelPosition(int index) const;
 
   /// Where the plot and the zoom arrows are at the current size and contents.
   StripLayout currentLayout() const;

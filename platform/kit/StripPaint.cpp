@@ -243,17 +243,25 @@ QFont xyLabelFont(const QFont& base, double chartHeight) {
   return f;
 }
 
+QPointF Strip::labelPosition(int index) const {
+  if (index < 0 || index >= kLabelCount) return {};
+  // At fractions of the chart's width and height, but never left of the plot, where the axis numbers
+  // stand.
+  const Label& l = labels_[index];
+  return {std::max(l.x * width(), currentLayout().plot.left() + kLabelGap), l.y * height()};
+}
+
 void Strip::paintLabels(QPainter& p) const {
-  // Placed by fractions of the chart's width and height; the point given is the text's top left.
   if (std::all_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.text.isEmpty(); })) return;
   p.setRenderHint(QPainter::TextAntialiasing);
   const QFont lf = xyLabelFont(font(), height());
   p.setFont(lf);
   const QFontMetricsF lfm(lf);
-  for (const Label& l : labels_) {
+  for (int i = 0; i < kLabelCount; ++i) {
+    const Label& l = labels_[static_cast<std::size_t>(i)];
     if (l.text.isEmpty()) continue;
     p.setPen(l.colour);
-    p.drawText(QPointF(l.x * width(), l.y * height() + lfm.ascent()), l.text);
+    p.drawText(labelPosition(i) + QPointF(0, lfm.ascent()), l.text);
   }
 }
 

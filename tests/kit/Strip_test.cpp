@@ -359,6 +359,29 @@ TEST(StripXY, LabelRowsNeverTouchAtAnySize) {
   }
 }
 
+// A label stands where its fractions put it, unless that is on the axis numbers: then it starts
+// just right of the plot's left edge, and no pixel of it lies left of the plot.
+TEST(StripXY, LabelsStayOffTheAxisNumbers) {
+  for (QSize size : {QSize(458, 507), QSize(1200, 600)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    Strip plot(Strip::Mode::XYPlot);
+    plot.resize(size);
+    plot.setVisibleRange(130, 130);
+    plot.setYRange(Strip::Axis::Y, 0, 105);
+    plot.setLabel(0, "Fan1", 0.09, 0.06, Qt::red);
+    const double plotLeft = plot.currentLayout().plot.left();
+    const QPointF at = plot.labelPosition(0);
+    EXPECT_EQ(at.y(), 0.06 * size.height());
+    EXPECT_EQ(at.x(), std::max(0.09 * size.width(), plotLeft + Strip::kLabelGap));
+    const QImage img = plot.grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < int(plotLeft); ++x) {
+        const QRgb p = img.pixel(x, y);
+        ASSERT_FALSE(qRed(p) - qGreen(p) > 40 && qRed(p) - qBlue(p) > 40) << x << "," << y;
+      }
+  }
+}
+
 namespace {
 // The largest area that one paint of a widget covered.
 struct PaintAreas : QObject {
