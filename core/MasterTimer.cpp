@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "core/General.h"
@@ -60,10 +61,21 @@ std::string HeaterLabelText(int index) {
 }
 
 bool AppendLogLine(const std::string& fileName, const std::string& line) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::status(fileName, error).type();
+  const std::uintmax_t size = type == fs::file_type::regular ? fs::file_size(fileName, error) : 0;
   std::ofstream file(fileName, std::ios::binary | std::ios::app);
+  if (!file.is_open()) return false;
   file << line << "\r\n";
   file.close();
-  return !file.fail();
+  if (!file.fail()) return true;
+  // A line goes in whole or not at all: a full disk takes what fits, and the next run of logging
+  // would go on behind that torn line. Cut the file back to what it held, or remove the one the
+  // append created.
+  if (type == fs::file_type::regular && !error) fs::resize_file(fileName, size, error);
+  else if (type == fs::file_type::not_found) fs::remove(fileName, error);
+  return false;
 }
 
 void tmrMaster_Timer() {

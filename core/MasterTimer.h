@@ -40,7 +40,8 @@ inline TimerHooks gTimerHooks;
 // The heater window's label texts from the snapshot: "Remote1 = 24.25°C", "Remote2 = -20°C".
 std::string HeaterLabelText(int index);
 // Appends one line and CR LF to the log file; the file is open only for this. False when the file
-// could not be opened or written.
+// could not be opened or written; then the file holds nothing of the line (and a file that the
+// append created is gone).
 bool AppendLogLine(const std::string& fileName, const std::string& line);
 
 }  // namespace qmx

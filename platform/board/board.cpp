@@ -27,6 +27,7 @@ struct Failure {
   int request;  // -1: any call
   int result;
   int count;
+  int skip;  // matching calls that still go through first
 };
 
 struct Entry {
@@ -136,6 +137,10 @@ void LinkWrite(Board& b, long long address, int reg, std::uint8_t value, int lin
 bool TakeFailure(Board& b, const char* function, int request, int& result) {
   for (auto it = b.failures.begin(); it != b.failures.end(); ++it) {
     if (it->function != function || (it->request >= 0 && it->request != request)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return false;
+    }
     result = it->result;
     if (--it->count <= 0) b.failures.erase(it);
     return true;
@@ -242,9 +247,13 @@ int qmx_board_heater(int slot) {
 }
 
 void qmx_board_fail(const char* function, int request, int result, int count) {
+  qmx_board_fail_after(function, request, result, 0, count);
+}
+
+void qmx_board_fail_after(const char* function, int request, int result, int skip, int count) {
   if (function == nullptr || count <= 0) return;
   Locked l;
-  l.b.failures.push_back({function, request < 0 ? -1 : request, result, count});
+  l.b.failures.push_back({function, request < 0 ? -1 : request, result, count, skip < 0 ? 0 : skip});
 }
 
 int qmx_board_log_count(void) {

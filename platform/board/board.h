@@ -48,6 +48,10 @@ QMX_BOARD_API int qmx_board_heater(int slot);
    "VendorIORequest" a `request` of 0 or more limits it to that request code; -1 matches any call.
  */
 QMX_BOARD_API void qmx_board_fail(const char* function, int request, int result, int count);
+/* As qmx_board_fail, but the first `skip` matching calls go through untouched first: with skip
+   n - 1 and count 1 exactly the n-th matching call from now fails. */
+QMX_BOARD_API void qmx_board_fail_after(const char* function, int request, int result, int skip,
+                                        int count);
 QMX_BOARD_API int qmx_board_log_count(void);
 /* Copies entry i into *out; returns 0, or -1 when there is no such entry. */
 QMX_BOARD_API int qmx_board_log_entry(int i, QmxBoardCall* out);

@@ -1,5 +1,7 @@
 #include "platform/kit/KitGeometry.h"
 
+#include "platform/runtime/NumberText.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -52,9 +54,9 @@ QString tickLabel(double value, double step) {
     if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) break;
     ++decimals;
   }
-  QString text = QString::number(value, 'f', decimals);
-  if (text.toDouble() == 0.0) text = QString::number(0.0, 'f', decimals);  // never "-0"
-  return text;
+  // Taken to the step's decimals first, so that sums like 3 x 0.1 read as the tick they are.
+  const double v = num::RoundDecimals(value, decimals);
+  return QString::fromStdString(num::Text(v == 0.0 ? 0.0 : v));  // never "-0"
 }
 
 double valueToPixel(double v, Range r, double p0, double p1) {

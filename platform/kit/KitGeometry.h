@@ -27,7 +27,8 @@ double niceStep(double span, int maxTicks);
 std::vector<double> niceTicks(Range r, int maxTicks);
 /// The smallest range of whole steps that holds lo..hi; an empty span opens to one step each side.
 Range niceRange(double lo, double hi, int maxTicks);
-/// A tick's text with as many decimals as the step needs ("-50", "0.25", "1.5").
+/// A tick's value to as many decimals as the step needs, as the program writes numbers ("-50",
+/// ".25", "1.5", "2").
 QString tickLabel(double value, double step);
 
 /// Linear map of an axis range onto pixels: p0 is the pixel of r.lo, p1 the pixel of r.hi.

@@ -26,7 +26,8 @@ Strip::Strip(Mode mode, QWidget* parent)
     : QWidget(parent), mode_(mode), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
   for (int t = 0; t < kTraceCount; ++t) traces_[t].colour = defaultColour(t);
   for (int n = 1; n <= kLegendCount; ++n) legend_[n].trace = n - 1;
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // also lets the widget scroll its pixels on screen
+  forgetTextWidths();
 }
 
 void Strip::setAxisTitle(Axis axis, const QString& title) {
@@ -71,14 +72,17 @@ void Strip::addValue(int trace, double value) {
   if (!haveBase_) {
     timeBase_ = now;
     haveBase_ = true;
+    cacheValid_ = false;  // the time axis was drawn against the clock until now
   }
   traces_[trace].history.append(now - timeBase_, float(value));
+  valuesAdded_ = true;
   scheduleSync();
 }
 
 void Strip::setLegendText(int entry, const QString& text) {
   if (entry < 1 || entry > kLegendCount || legend_[entry].text == text) return;
   legend_[entry].text = text;
+  legendWidths_[std::size_t(entry)] = -1;
   legendChanged_ = true;
   scheduleSync();
 }
@@ -190,7 +194,10 @@ bool Strip::handleEnabled(ZoomHandle handle) const {
 }
 
 void Strip::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) invalidate();
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+    forgetTextWidths();
+    invalidate();
+  }
   QWidget::changeEvent(e);
 }
 

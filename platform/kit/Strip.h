@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QHash>
 #include <QPointF>
+#include <QStaticText>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -49,6 +51,7 @@ class Strip : public QWidget {
   static constexpr int kTraceCount = 20;    // traces of a strip chart, channels of an X-Y plot
   static constexpr int kLegendCount = 16;   // legend entries 1 to 16
   static constexpr int kLabelCount = 16;    // text labels 0 to 15
+  static constexpr double kLabelGap = 4.0;  // pixels between the plot's left edge and a label moved there
   static constexpr int kMaxPoints = 65536;  // per X-Y channel; further points are dropped
   static constexpr double kMinTimeSpan = 1.0, kMaxTimeSpan = 86400.0;  // seconds
 
@@ -106,6 +109,9 @@ class Strip : public QWidget {
                 const QColor& colour = QColor(0x21, 0x21, 0x21));
   void setLabelText(int index, const QString& text);
   QString labelText(int index) const;
+  /// Where a label's text starts (its top left) at the current size: at its fractions of the
+  /// chart, moved right of the axis numbers when they would meet.
+  QPointF labelPosition(int index) const;
 
   /// Where the plot and the zoom arrows are at the current size and contents.
   StripLayout currentLayout() const;
@@ -184,19 +190,31 @@ class Strip : public QWidget {
   void paintHandles(QPainter& p, const Frame& f) const;
   void paintLabels(QPainter& p) const;
 
-  // The strip chart's backing image (StripCache.cpp).
+  // The strip chart's backing images (StripCache.cpp).
   void scheduleSync();
-  /// Brings the backing image up to date; returns the part of the widget that changed.
-  QRegion syncCache();
+  /// Brings the backing images up to date; returns the part of the widget that changed besides
+  /// the columns that scrolled, whose count goes to *shift (0 when nothing scrolled).
+  QRegion syncCache(int* shift = nullptr);
+  /// Whether the backing images lag behind the values, the clock, the size or the legend.
+  bool needsSync() const;
   void paintWhole(const Frame& f);
   QRect paintTimeBand(const Frame& f);
   QRect paintLegendBand(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);
+  /// Copies a part of the plot's columns from the ring of columns onto the painter.
+  void drawColumns(QPainter& p, const QRect& r) const;
   bool sameGeometry(const Frame& a, const Frame& b) const;
   void invalidate();
   /// Local time's offset from UTC at a time, looked up once a quarter hour (offsets change on
   /// whole quarter hours at most).
   int utcOffsetAt(qint64 msSinceEpoch) const;
+  /// Texts laid out once for each text and font, and their widths.
+  const QStaticText& legendLayout(int entry, double* width) const;
+  const QStaticText& timeText(const QString& text, const QFont& font) const;
+  double legendWidth(int entry) const;
+  double widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const;
+  double timeLabelWidth(const QFontMetricsF& fm, const QString& text) const;
+  void forgetTextWidths();
 
   Mode mode_;
   Clock clock_;
@@ -215,14 +233,32 @@ class Strip : public QWidget {
   QPointF dragStart_;
   Frame dragFrame_;
 
+  // The picture is kept in two images at the screen's pixel density: cache_ holds all but the
+  // plot's columns, ring_ holds the columns, column n in slot n modulo their count, so that time
+  // advancing only redraws the new columns and nothing is moved; on screen the widget scrolls.
   QImage cache_;
-  Frame painted_;               // the frame the backing image shows
+  QImage ring_;
+  int ringScale_ = 1;           // pixels of ring_ per column
+  qreal dpr_ = 1;               // pixel density the images were drawn at
+  Frame painted_;               // the frame the backing images show
   bool cacheValid_ = false;     // false: the next sync draws it whole
   bool legendChanged_ = false;  // a legend text changed since the last sync
+  bool valuesAdded_ = false;    // a value came since the last sync
   bool syncPending_ = false;    // a sync is queued on the event loop
   std::array<std::uint64_t, kTraceCount> paintedCount_{};  // values appended when last drawn
   std::array<qint64, kTraceCount> paintedLast_{};          // time of the newest value drawn
   mutable std::array<std::optional<Range>, 2> lastAuto_;   // the last scale that had values
+  struct LabelWidth {
+    Range range;
+    int ticks = 0;
+    double width = -1;  // < 0: not measured
+  };
+  mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not laid out
+  mutable std::array<QStaticText, kLegendCount + 1> legendTexts_;
+  mutable QHash<QString, QStaticText> timeTexts_;
+  mutable std::array<LabelWidth, 2> labelWidths_{};
+  mutable QString timeLabel_;
+  mutable double timeLabelWidth_ = -1;
   std::uint64_t fullRepaints_ = 0;
   mutable qint64 offsetQuarter_ = -1;
   mutable int offset_ = 0;

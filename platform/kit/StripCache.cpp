@@ -1,5 +1,6 @@
-// The strip chart's backing image: drawn whole only when its geometry changes, otherwise scrolled
-// by whole columns with only the changed columns, the time band and the legend drawn again.
+// The strip chart's backing images: drawn whole only when the geometry changes; as time advances
+// only the new columns, the time band and the legend are drawn again, and the widget scrolls its
+// columns on screen by whole pixels.
 
 #include "platform/kit/Strip.h"
 #include "platform/kit/StripColours.h"
@@ -8,7 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 
 namespace kit {
 
@@ -27,6 +28,13 @@ bool Strip::Frame::tickIn(qint64 n, qint64 base, qint64* t) const {
   return true;
 }
 
+namespace {
+qint64 floorMod(qint64 n, qint64 m) {
+  const qint64 r = n % m;
+  return r < 0 ? r + m : r;
+}
+}  // namespace
+
 void Strip::invalidate() {
   cacheValid_ = false;
   update();
@@ -37,32 +45,47 @@ void Strip::scheduleSync() {
     update();
     return;
   }
-  // Values come in bursts (one per trace each period): bring the image up to date once for all.
+  // Values come in bursts (one per trace each period): bring the images up to date once for all.
   if (syncPending_ || !isVisible()) return;
   syncPending_ = true;
   QMetaObject::invokeMethod(
       this,
       [this] {
         if (!syncPending_) return;
-        const QRegion changed = syncCache();
+        int shift = 0;
+        QRegion changed = syncCache(&shift);
+        // The screen's columns move by as many pixels as the present did (updates still waiting
+        // there move with them); then only what is new is painted.
+        if (shift > 0) scroll(-shift, 0, painted_.columns);
         if (!changed.isEmpty()) update(changed);
       },
       Qt::QueuedConnection);
 }
 
+bool Strip::needsSync() const {
+  if (!cacheValid_ || syncPending_ || valuesAdded_ || legendChanged_ || devicePixelRatioF() != dpr_ ||
+      cache_.size() != size() * dpr_)
+    return true;
+  // Time alone moves the chart once the present reaches a new column.
+  return haveBase_ && painted_.grid.columnOf(clock_() - timeBase_) != painted_.newestCol;
+}
+
 bool Strip::sameGeometry(const Frame& a, const Frame& b) const {
   return a.layout.plot == b.layout.plot && a.layout.legend == b.layout.legend && a.y == b.y &&
          a.yKnown == b.yKnown && a.rightAxis == b.rightAxis && a.columns == b.columns &&
-         a.grid.colMs == b.grid.colMs && a.utcOffset == b.utcOffset && a.tickStepMs == b.tickStepMs &&
-         cache_.size() == size();
+         a.grid.colMs == b.grid.colMs && a.utcOffset == b.utcOffset && a.tickStepMs == b.tickStepMs;
 }
 
-QRegion Strip::syncCache() {
+QRegion Strip::syncCache(int* shift) {
+  if (shift) *shift = 0;
   syncPending_ = false;
   const Frame f = makeFrame();
+  const qreal dpr = devicePixelRatioF();
   QRegion changed;
-  const qint64 shift = f.newestCol - painted_.newestCol;
-  if (!cacheValid_ || !sameGeometry(f, painted_) || shift < 0 || shift >= f.columns.width()) {
+  const qint64 moved = f.newestCol - painted_.newestCol;
+  if (!cacheValid_ || dpr != dpr_ || cache_.size() != size() * dpr || !sameGeometry(f, painted_) || moved < 0 ||
+      moved >= f.columns.width()) {
+    dpr_ = dpr;
     paintWhole(f);
     changed = rect();
   } else {
@@ -74,16 +97,12 @@ QRegion Strip::syncCache() {
       if (!tr.visible || tr.history.appended() == paintedCount_[t]) continue;
       from = std::min(from, paintedCount_[t] ? f.grid.columnOf(paintedLast_[t]) : f.firstCol());
     }
-    if (shift > 0) {
-      // Scroll the columns left by whole pixels; the new ones on the right are drawn below.
-      const QRect& c = f.columns;
-      for (int y = c.top(); y <= c.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y));
-        std::memmove(line + c.left(), line + c.left() + shift, std::size_t(c.width() - shift) * sizeof(QRgb));
-      }
+    if (moved > 0) {
+      // The new columns take the ring slots of those that left on the left.
       from = std::min(from, painted_.newestCol + 1);
-      changed += c;
       changed += paintTimeBand(f);
+      if (shift) *shift = int(moved);
+      else changed += f.columns;
     }
     from = std::max(from, f.firstCol());
     if (from <= f.newestCol) {
@@ -93,6 +112,7 @@ QRegion Strip::syncCache() {
   }
   painted_ = f;
   legendChanged_ = false;
+  valuesAdded_ = false;
   for (int t = 0; t < kTraceCount; ++t) {
     const TraceHistory& h = traces_[t].history;
     paintedCount_[t] = h.appended();
@@ -104,7 +124,13 @@ QRegion Strip::syncCache() {
 void Strip::paintWhole(const Frame& f) {
   ++fullRepaints_;
   cacheValid_ = true;
-  if (cache_.size() != size()) cache_ = QImage(size(), QImage::Format_RGB32);
+  const QSize pixels = size() * dpr_;
+  if (cache_.size() != pixels) cache_ = QImage(pixels, QImage::Format_RGB32);
+  cache_.setDevicePixelRatio(dpr_);
+  // The ring: a whole number of its pixels per column, its rows at the screen's density.
+  ringScale_ = std::max(1, int(std::ceil(dpr_ - 1e-6)));
+  const QSize ringPixels(f.columns.width() * ringScale_, std::max(1, int(std::lround(f.columns.height() * dpr_))));
+  if (ring_.size() != ringPixels) ring_ = QImage(ringPixels, QImage::Format_RGB32);
   cache_.fill(kBackground);
   {
     QPainter p(&cache_);
@@ -143,27 +169,56 @@ QRect Strip::paintLegendBand(const Frame& f) {
   return band;
 }
 
+void Strip::drawColumns(QPainter& p, const QRect& r) const {
+  // Column n lies in ring slot n modulo the column count: at most two copies per rectangle.
+  const Frame& f = painted_;
+  const qint64 count = f.columns.width();
+  const double rowScale = double(ring_.height()) / f.columns.height();
+  const double top = (r.top() - f.columns.top()) * rowScale, rows = r.height() * rowScale;
+  for (int x = r.left(); x <= r.right();) {
+    const qint64 slot = floorMod(f.firstCol() + (x - f.columns.left()), count);
+    const int n = int(std::min<qint64>(r.right() - x + 1, count - slot));
+    p.drawImage(QRectF(x, r.top(), n, r.height()), ring_,
+                QRectF(double(slot * ringScale_), top, double(n * ringScale_), rows));
+    x += n;
+  }
+}
+
 void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
   const QRect& c = f.columns;
-  const int x0 = f.pixelOf(from), count = int(to - from + 1);
-  if (count <= 0) return;
+  const int count = int(to - from + 1), slotCount = c.width(), scale = ringScale_, rowCount = ring_.height();
+  if (count <= 0 || slotCount <= 0) return;
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
+  const int stride = int(ring_.bytesPerLine() / sizeof(QRgb));
+  auto* bits = reinterpret_cast<QRgb*>(ring_.bits());
+  const auto slotOf = [&](int i) { return int(floorMod(from + i, slotCount)); };
 
-  // Background: white, the left axis's grid rows and a grid column under every time tick.
+  // Background: white, the left axis's grid rows and a grid column under every time tick. A grid
+  // row is as high as a pixel of the widget, at the tick mark beside it.
   const QRgb white = qRgb(255, 255, 255), grid = kGrid.rgb();
-  std::vector<bool> tickColumn(std::size_t(count), false);
-  for (int i = 0; i < count; ++i) tickColumn[std::size_t(i)] = f.tickIn(from + i, base);
-  std::vector<bool> gridRow(std::size_t(c.height()), false);
+  std::vector<QRgb> rowColour(std::size_t(rowCount), white);
   if (f.yKnown[0]) {
     const RowMap rows = f.rows(0);
-    for (double v : niceTicks(f.y[0], f.yTicks)) gridRow[std::size_t(rows(v) - c.top())] = true;
-  }
-  for (int y = c.top(); y <= c.bottom(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y)) + x0;
-    std::fill(line, line + count, gridRow[std::size_t(y - c.top())] ? grid : white);
-    for (int i = 0; i < count; ++i) {
-      if (tickColumn[std::size_t(i)]) line[i] = grid;
+    for (double v : niceTicks(f.y[0], f.yTicks)) {
+      const int r = rows(v) - c.top();
+      const int y0 = int(std::floor(r * dpr_ + 1e-9)), y1 = std::min(rowCount, int(std::floor((r + 1) * dpr_ + 1e-9)));
+      for (int y = std::max(0, y0); y < y1; ++y) rowColour[std::size_t(y)] = grid;
     }
+  }
+  std::vector<int> tickSlots;
+  for (int i = 0; i < count; ++i) {
+    if (f.tickIn(from + i, base)) tickSlots.push_back(slotOf(i));
+  }
+  for (int i = 0; i < count;) {  // runs of neighbouring slotCount, row by row
+    const int first = slotOf(i), n = std::min(count - i, slotCount - first);
+    for (int y = 0; y < rowCount; ++y) {
+      QRgb* line = bits + std::ptrdiff_t(y) * stride + first * scale;
+      std::fill(line, line + n * scale, rowColour[std::size_t(y)]);
+    }
+    i += n;
+  }
+  for (int slot : tickSlots) {
+    for (int y = 0; y < rowCount; ++y) std::fill_n(bits + std::ptrdiff_t(y) * stride + slot * scale, scale, grid);
   }
 
   // Each trace's span per column; a later trace lies over an earlier one, so draw from the last
@@ -175,27 +230,34 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
     if (!tr.visible || tr.history.size() == 0) continue;
     order.push_back(t);
     spans.emplace_back();
-    columnSpans(tr.history, f.grid, from, count, f.rows(tr.axis), spans.back());
+    const RowMap rows{f.y[tr.axis].lo, f.y[tr.axis].hi, rowCount - 1, 0};
+    columnSpans(tr.history, f.grid, from, count, rows, spans.back());
   }
   if (order.empty()) return;
-  const int stride = int(cache_.bytesPerLine() / sizeof(QRgb));
-  auto* bits = reinterpret_cast<QRgb*>(cache_.bits());
   std::vector<std::pair<int, int>> covered;  // sorted, disjoint row intervals
   for (int i = 0; i < count; ++i) {
     covered.clear();
-    QRgb* column = bits + x0 + i;
+    QRgb* column = bits + slotOf(i) * scale;
     for (std::size_t k = order.size(); k-- > 0;) {
       const Span s = spans[k][std::size_t(i)];
       if (s.hi < s.lo) continue;
       const QRgb colour = traces_[order[k]].colour.rgb();
+      const auto paint = [&](int lo, int hi) {
+        QRgb* px = column + std::ptrdiff_t(lo) * stride;
+        if (scale == 1) {
+          for (int y = lo; y <= hi; ++y, px += stride) *px = colour;
+        } else {
+          for (int y = lo; y <= hi; ++y, px += stride) std::fill_n(px, scale, colour);
+        }
+      };
       int row = s.lo;
       for (const auto& [lo, hi] : covered) {
         if (hi < row) continue;
         if (lo > s.hi) break;
-        for (int y = row; y < lo; ++y) column[y * stride] = colour;
+        paint(row, lo - 1);
         row = std::max(row, hi + 1);
       }
-      for (int y = row; y <= s.hi; ++y) column[y * stride] = colour;
+      paint(row, s.hi);
       covered.emplace_back(s.lo, s.hi);
       std::sort(covered.begin(), covered.end());
       std::size_t w = 0;  // merge overlapping intervals

@@ -20,13 +20,6 @@ const QColor kHandle(0x45, 0x5A, 0x64);
 
 int yTickCount(double pixels, double textHeight) { return std::max(2, int(pixels / (textHeight * 2.2))); }
 
-double widestLabel(const QFontMetricsF& fm, Range r, int maxTicks) {
-  const double step = niceStep(r.span(), maxTicks);
-  double w = 0;
-  for (double v : niceTicks(r, maxTicks)) w = std::max(w, fm.horizontalAdvance(tickLabel(v, step)));
-  return std::ceil(w);
-}
-
 void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
   const QPointF side(-dir.y(), dir.x());
   path.moveTo(tip);
@@ -35,6 +28,71 @@ void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
   path.closeSubpath();
 }
 }  // namespace
+
+// Measuring text shapes it, which costs more than the rest of a frame: each width is measured
+// once for its text and kept until the text or the font changes.
+void Strip::forgetTextWidths() {
+  legendWidths_.fill(-1);
+  timeTexts_.clear();
+  labelWidths_.fill(LabelWidth{});
+  timeLabel_.clear();
+  timeLabelWidth_ = -1;
+}
+
+namespace {
+QStaticText layOut(const QString& text, const QFont& font) {
+  QStaticText t(text);
+  t.setTextFormat(Qt::PlainText);
+  t.prepare(QTransform(), font);
+  return t;
+}
+}  // namespace
+
+const QStaticText& Strip::legendLayout(int entry, double* width) const {
+  double& w = legendWidths_[std::size_t(entry)];
+  QStaticText& t = legendTexts_[std::size_t(entry)];
+  if (w < 0) {
+    t = layOut(legend_[entry].text, font());
+    w = t.size().width();
+  }
+  if (width) *width = w;
+  return t;
+}
+
+double Strip::legendWidth(int entry) const {
+  double w = 0;
+  legendLayout(entry, &w);
+  return 22 + w;
+}
+
+const QStaticText& Strip::timeText(const QString& text, const QFont& font) const {
+  // The texts under the time axis come back as the chart scrolls: keep the last few hundred.
+  auto it = timeTexts_.find(text);
+  if (it == timeTexts_.end()) {
+    if (timeTexts_.size() > 400) timeTexts_.clear();
+    it = timeTexts_.insert(text, layOut(text, font));
+  }
+  return *it;
+}
+
+double Strip::widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const {
+  LabelWidth& m = labelWidths_[std::size_t(axis)];
+  if (m.width < 0 || m.range != r || m.ticks != maxTicks) {
+    const double step = niceStep(r.span(), maxTicks);
+    double w = 0;
+    for (double v : niceTicks(r, maxTicks)) w = std::max(w, fm.horizontalAdvance(tickLabel(v, step)));
+    m = {r, maxTicks, std::ceil(w)};
+  }
+  return m.width;
+}
+
+double Strip::timeLabelWidth(const QFontMetricsF& fm, const QString& text) const {
+  if (timeLabelWidth_ < 0 || text != timeLabel_) {
+    timeLabel_ = text;
+    timeLabelWidth_ = fm.horizontalAdvance(text);
+  }
+  return timeLabelWidth_;
+}
 
 std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -79,7 +137,7 @@ Strip::Frame Strip::makeFrame() const {
   for (int n = 1; n <= kLegendCount; ++n) {
     if (legend_[n].text.isEmpty()) continue;
     f.legendEntries.push_back(n);
-    widths.push_back(22 + lfm.horizontalAdvance(legend_[n].text));
+    widths.push_back(legendWidth(n));
   }
   double legendHeight = 0;
   f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), lfm.height() + 4, &legendHeight);
@@ -102,9 +160,9 @@ Strip::Frame Strip::makeFrame() const {
     StripLayoutInput in;
     in.size = size();
     in.textHeight = f.textHeight;
-    in.leftLabelWidth = f.yKnown[0] ? widestLabel(fm, f.y[0], ticks) : 0;
+    in.leftLabelWidth = f.yKnown[0] ? widestLabel(0, fm, f.y[0], ticks) : 0;
     in.rightAxis = f.rightAxis;
-    in.rightLabelWidth = f.rightAxis && f.yKnown[1] ? widestLabel(fm, f.y[1], ticks) : 0;
+    in.rightLabelWidth = f.rightAxis && f.yKnown[1] ? widestLabel(1, fm, f.y[1], ticks) : 0;
     in.legendHeight = legendHeight;
     f.layout = stripLayout(in);
     if (mode_ == Mode::StripChart) placeColumns(f);
@@ -127,18 +185,30 @@ void Strip::placeColumns(Frame& f) const {
   const QFontMetricsF fm(f.tickFont);
   const qint64 hi = base + qint64(f.x.hi);
   f.utcOffset = utcOffsetAt(hi);
-  const double labelW = fm.horizontalAdvance(formatTime(hi, timeFormat_, f.utcOffset));
+  const double labelW = timeLabelWidth(fm, formatTime(hi, timeFormat_, f.utcOffset));
   const int maxTicks = std::max(1, int(f.columns.width() / (labelW + 24)));
   f.tickStepMs = timeTicks(base + qint64(f.x.lo), hi, maxTicks, f.utcOffset).stepMs;
 }
 
 void Strip::paintEvent(QPaintEvent* e) {
   if (mode_ == Mode::StripChart) {
-    const QRegion changed = syncCache();
+    // A paint that follows the event loop's sync finds the images up to date and only copies.
+    const QRegion changed = needsSync() ? syncCache() : QRegion();
     QPainter p(this);
-    for (const QRect& r : e->region()) p.drawImage(r, cache_, r);
+    const QRegion region = e->region();
+    // Each copy clipped to its own rectangle: a plain clip lets the painter copy line by line
+    // instead of blending through the region's spans.
+    for (const QRect& r : region - painted_.columns) {
+      p.setClipRect(r);
+      p.drawImage(QRectF(r), cache_, QRectF(QPointF(r.topLeft()) * dpr_, QSizeF(r.size()) * dpr_));
+    }
+    for (const QRect& r : region & painted_.columns) {
+      p.setClipRect(r);
+      drawColumns(p, r);
+    }
+    p.setClipping(false);
     paintLabels(p);
-    const QRegion missed = changed - e->region();  // drawn into the image outside this paint
+    const QRegion missed = changed - region;  // drawn into the images outside this paint
     if (!missed.isEmpty()) update(missed);
     return;
   }
@@ -173,17 +243,25 @@ QFont xyLabelFont(const QFont& base, double chartHeight) {
   return f;
 }
 
+QPointF Strip::labelPosition(int index) const {
+  if (index < 0 || index >= kLabelCount) return {};
+  // At fractions of the chart's width and height, but never left of the plot, where the axis numbers
+  // stand.
+  const Label& l = labels_[index];
+  return {std::max(l.x * width(), currentLayout().plot.left() + kLabelGap), l.y * height()};
+}
+
 void Strip::paintLabels(QPainter& p) const {
-  // Placed by fractions of the chart's width and height; the point given is the text's top left.
   if (std::all_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.text.isEmpty(); })) return;
   p.setRenderHint(QPainter::TextAntialiasing);
   const QFont lf = xyLabelFont(font(), height());
   p.setFont(lf);
   const QFontMetricsF lfm(lf);
-  for (const Label& l : labels_) {
+  for (int i = 0; i < kLabelCount; ++i) {
+    const Label& l = labels_[static_cast<std::size_t>(i)];
     if (l.text.isEmpty()) continue;
     p.setPen(l.colour);
-    p.drawText(QPointF(l.x * width(), l.y * height() + lfm.ascent()), l.text);
+    p.drawText(labelPosition(i) + QPointF(0, lfm.ascent()), l.text);
   }
 }
 
@@ -198,7 +276,7 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
     const double step = niceStep(f.y[a].span(), yTicks);
     for (double v : niceTicks(f.y[a], yTicks)) {
       const double y = std::round(valueToPixel(v, f.y[a], plot.bottom(), plot.top())) + 0.5;
-      if (a == 0) {
+      if (a == 0 && mode_ == Mode::XYPlot) {  // a strip chart's columns draw their own grid
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
       }
@@ -254,12 +332,12 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
     if (!f.tickIn(n, base, &t)) continue;
     const int x = f.pixelOf(n);
     p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
-    const QString text = formatTime(t, timeFormat_, f.utcOffset);
-    const double tw = fm.horizontalAdvance(text);
+    const QStaticText& text = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont);
+    const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
     if (tx < f.columns.left() - 1 || tx + tw > width()) continue;
     p.setPen(kText);
-    p.drawText(QPointF(tx, labelY), text);
+    p.drawStaticText(QPointF(tx, labelY - fm.ascent()), text);
   }
 }
 
@@ -324,7 +402,8 @@ void Strip::paintLegend(QPainter& p, const Frame& f) const {
     p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(r.left() + 2, r.center().y()), QPointF(r.left() + 16, r.center().y()));
     p.setPen(kText);
-    p.drawText(QPointF(r.left() + 22, r.center().y() + fm.ascent() / 2 - 1), e.text);
+    p.drawStaticText(QPointF(r.left() + 22, r.center().y() + fm.ascent() / 2 - 1 - fm.ascent()),
+                     legendLayout(f.legendEntries[i], nullptr));
   }
 }
 

@@ -79,26 +79,61 @@ std::size_t TraceHistory::lowerBound(std::int64_t t) const {
   return lo;
 }
 
+std::size_t TraceHistory::lowerBoundFrom(std::size_t from, std::int64_t t, std::size_t hint) const {
+  // Bracket the answer by steps doubling away from the guess, then halve the bracket.
+  if (from >= count_) return count_;
+  const std::size_t guess = std::min(count_, from + std::max<std::size_t>(1, hint));
+  std::size_t lo = from, hi = guess, step = 1;
+  if (guess < count_ && timeAt(guess) < t) {
+    lo = guess;
+    while (lo + step < count_ && timeAt(lo + step) < t) {
+      lo += step;
+      step *= 2;
+    }
+    hi = std::min(count_, lo + step);
+  } else {
+    while (hi - from > step && timeAt(hi - step) >= t) {
+      hi -= step;
+      step *= 2;
+    }
+    lo = hi - from > step ? hi - step : from;
+  }
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (timeAt(mid) < t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 void TraceHistory::reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const {
   // While the ring is full, the block and the superblock holding head_ mix the newest and the
   // oldest values, and their summaries cover only the newest. No range reads them whole: a range
   // runs from a slot at or after head_ to the end, or from slot 0 to one before head_.
-  std::size_t p = a;
-  while (p < b) {
+  // Single values up to a block boundary, whole blocks and superblocks, single values after.
+  float l = lo, h = hi;
+  const auto singles = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      l = std::min(l, values_[i]);
+      h = std::max(h, values_[i]);
+    }
+  };
+  std::size_t p = std::min(b, (a + kBlock - 1) / kBlock * kBlock);
+  singles(a, p);
+  while (p + kBlock <= b) {
     if (p % kSuper == 0 && p + kSuper <= b) {
-      lo = std::min(lo, superMin_[p / kSuper]);
-      hi = std::max(hi, superMax_[p / kSuper]);
+      l = std::min(l, superMin_[p / kSuper]);
+      h = std::max(h, superMax_[p / kSuper]);
       p += kSuper;
-    } else if (p % kBlock == 0 && p + kBlock <= b) {
-      lo = std::min(lo, blockMin_[p / kBlock]);
-      hi = std::max(hi, blockMax_[p / kBlock]);
-      p += kBlock;
     } else {
-      lo = std::min(lo, values_[p]);
-      hi = std::max(hi, values_[p]);
-      ++p;
+      l = std::min(l, blockMin_[p / kBlock]);
+      h = std::max(h, blockMax_[p / kBlock]);
+      p += kBlock;
     }
   }
+  singles(p, b);
+  lo = l;
+  hi = h;
 }
 
 Column TraceHistory::reduce(std::size_t i0, std::size_t i1) const {
@@ -168,12 +203,14 @@ void columnSpans(const TraceHistory& h, const ColumnGrid& grid, std::int64_t fir
   bool havePrev = i > 0;  // the line comes in from the last value before the first column
   std::int64_t prevCol = havePrev ? grid.columnOf(h.timeAt(i - 1)) : 0;
   double prevVal = havePrev ? h.valueAt(i - 1) : 0.0;
+  std::size_t perColumn = 1;  // values in the last column with values
   for (int c = 0; c < count && i < h.size(); ++c) {
     const std::int64_t n = first + c;
     const std::int64_t end = grid.start(n + 1);
     if (h.timeAt(i) >= end) continue;  // no value here (yet)
     std::size_t j = i + 1;
-    if (j < h.size() && h.timeAt(j) < end) j = h.lowerBound(end);
+    if (j < h.size() && h.timeAt(j) < end) j = h.lowerBoundFrom(j, end, perColumn);
+    perColumn = j - i;
     const Column col = h.reduce(i, j);
     double enter = col.first;
     if (havePrev) {

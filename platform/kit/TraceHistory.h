@@ -43,6 +43,10 @@ class TraceHistory {
   float valueAt(std::size_t i) const { return values_[physical(i)]; }
   /// Index of the first value whose time is at or after t (size() when there is none).
   std::size_t lowerBound(std::int64_t t) const;
+  /// The same, for a t after the time of index `from`, searched outwards from from + hint: walking
+  /// a trace column by column with the last column's count as the hint reads a few neighbouring
+  /// times instead of a binary search's far-flung ones.
+  std::size_t lowerBoundFrom(std::size_t from, std::int64_t t, std::size_t hint = 1) const;
   /// Extremes, first and last of the values i0 .. i1-1.
   Column reduce(std::size_t i0, std::size_t i1) const;
 

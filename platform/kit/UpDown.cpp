@@ -1,5 +1,7 @@
 #include "platform/kit/UpDown.h"
 
+#include "platform/runtime/NumberText.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,7 +45,7 @@ double steppedValue(const QString& text, int delta, int minimum, int maximum) {
 }  // namespace
 
 QString steppedText(const QString& text, int delta, int minimum, int maximum) {
-  return QString::number(qint64(steppedValue(text, delta, minimum, maximum)));
+  return QString::fromStdString(num::Text(steppedValue(text, delta, minimum, maximum)));
 }
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent) {
@@ -81,7 +83,7 @@ void UpDown::step(int direction) {
   const QString old = buddy_->text();
   const double next = steppedValue(old, direction * step_, min_, max_);
   if (next == leadingNumber(old)) return;  // at a range end: nothing to write
-  const QString text = QString::number(qint64(next));
+  const QString text = QString::fromStdString(num::Text(next));
   buddy_->setText(text);
   emit Change();
   if (buddy_) emit buddy_->textEdited(text);

@@ -216,6 +216,19 @@ TEST_F(Board, ScriptedFailuresHitTheChosenCallsOnly) {
   EXPECT_EQ(load_("fw"), 1);
 }
 
+TEST_F(Board, AFailureAfterSkippedCallsHitsExactlyTheNthMatchingCall) {
+  qmx_board_set_adapter(1);
+  qmx_board_fail_after("VendorIORequest", 0xDE, 3, 2, 1);
+  std::array<std::uint8_t, 2> buffer{};
+  EXPECT_EQ(request_(0xDC, 0x2E, 0x3C, 1, 2, buffer.data()), 0);  // another request: not counted
+  EXPECT_EQ(UsbRead(0x2E, 0x3E), 0x41);
+  EXPECT_EQ(UsbRead(0x2E, 0x3E), 0x41);
+  std::uint8_t byte = 0xA5;
+  EXPECT_EQ(request_(0xDE, 0x2E, 0x3E, 1, 1, &byte), 3);  // the third 0xDE call
+  EXPECT_EQ(byte, 0xA5);
+  EXPECT_EQ(UsbRead(0x2E, 0x3E), 0x41);  // and only that one
+}
+
 TEST_F(Board, TrafficLogKeepsEveryCallInOrder) {
   std::uint8_t byte = 0;
   qmx_board_set_adapter(1);

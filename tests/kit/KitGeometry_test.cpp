@@ -32,9 +32,12 @@ TEST(KitGeometry, NiceRangeWidensToWholeStepsAndOpensAnEmptySpan) {
 
 TEST(KitGeometry, TickLabelsUseTheDecimalsOfTheStep) {
   EXPECT_EQ(tickLabel(-50, 50), "-50");
-  EXPECT_EQ(tickLabel(0.25, 0.25), "0.25");
+  EXPECT_EQ(tickLabel(0.25, 0.25), ".25");
   EXPECT_EQ(tickLabel(1.5, 0.5), "1.5");
-  EXPECT_EQ(tickLabel(-1e-17, 0.5), "0.0");
+  EXPECT_EQ(tickLabel(2, 0.5), "2");
+  EXPECT_EQ(tickLabel(-0.5, 0.25), "-.5");
+  EXPECT_EQ(tickLabel(3 * 0.1, 0.1), ".3");
+  EXPECT_EQ(tickLabel(-1e-17, 0.5), "0");
   EXPECT_EQ(tickLabel(12000, 2000), "12000");
 }
 

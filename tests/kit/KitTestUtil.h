@@ -44,4 +44,15 @@ inline int countColour(const QImage& image, QColor c, int tolerance = 40) {
   return n;
 }
 
+// Pixels that differ between two images (-1 when their sizes differ).
+inline int differingPixels(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  if (x.size() != y.size()) return -1;
+  int n = 0;
+  for (int r = 0; r < x.height(); ++r) {
+    for (int c = 0; c < x.width(); ++c) n += x.pixel(c, r) != y.pixel(c, r);
+  }
+  return n;
+}
+
 }  // namespace kittest

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QDateTime>
+#include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 using kit::Strip;
 using kit::ZoomHandle;
+using kittest::differingPixels;
 
 namespace {
 // A strip chart whose clock moves only when the test says so.
@@ -351,4 +357,83 @@ TEST(StripXY, LabelRowsNeverTouchAtAnySize) {
     EXPECT_LE(bottom2, int(0.18 * size.height()) + 1);
     EXPECT_LE(QFontMetricsF(kit::xyLabelFont(plot.font(), size.height())).height(), 0.03 * size.height() - 1);
   }
+}
+
+// A label stands where its fractions put it, unless that is on the axis numbers: then it starts
+// just right of the plot's left edge, and no pixel of it lies left of the plot.
+TEST(StripXY, LabelsStayOffTheAxisNumbers) {
+  for (QSize size : {QSize(458, 507), QSize(1200, 600)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    Strip plot(Strip::Mode::XYPlot);
+    plot.resize(size);
+    plot.setVisibleRange(130, 130);
+    plot.setYRange(Strip::Axis::Y, 0, 105);
+    plot.setLabel(0, "Fan1", 0.09, 0.06, Qt::red);
+    const double plotLeft = plot.currentLayout().plot.left();
+    const QPointF at = plot.labelPosition(0);
+    EXPECT_EQ(at.y(), 0.06 * size.height());
+    EXPECT_EQ(at.x(), std::max(0.09 * size.width(), plotLeft + Strip::kLabelGap));
+    const QImage img = plot.grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < int(plotLeft); ++x) {
+        const QRgb p = img.pixel(x, y);
+        ASSERT_FALSE(qRed(p) - qGreen(p) > 40 && qRed(p) - qBlue(p) > 40) << x << "," << y;
+      }
+  }
+}
+
+namespace {
+// The largest area that one paint of a widget covered.
+struct PaintAreas : QObject {
+  explicit PaintAreas(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      long area = 0;
+      for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += long(r.width()) * r.height();
+      largest = std::max(largest, area);
+    }
+    return false;
+  }
+  long largest = 0;
+};
+}  // namespace
+
+TEST_F(StripChartTest, TheScreenAfterScrollingShowsWhatAFullRepaintDraws) {
+  // The event loop's own path: values, the queued sync that scrolls the screen's columns, then
+  // the paint of what is new. For a while a sync sometimes runs while the last one's paint still
+  // waits (a busy event loop); then the loop keeps up, and only new columns are painted.
+  now = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 40)).toMSecsSinceEpoch();
+  Strip a(Strip::Mode::StripChart), b(Strip::Mode::StripChart);
+  for (Strip* s : {&a, &b}) {
+    s->setClock([this] { return now; });
+    s->resize(640, 400);
+    s->setAxisTitle(Strip::Axis::Y, "Temperature (°C)");
+    s->setYRange(Strip::Axis::Y, -20, 120);
+    s->setLegendText(1, "Remote");
+  }
+  a.show();
+  QApplication::processEvents();
+  std::uint32_t seed = 99;
+  std::unique_ptr<PaintAreas> areas;
+  for (int i = 0; i < 600; ++i) {
+    if (i == 320) areas = std::make_unique<PaintAreas>(&a);
+    now += 50;
+    seed = seed * 1664525u + 1013904223u;
+    const double jump = (seed >> 8) % 100;
+    for (Strip* s : {&a, &b}) {
+      s->addValue(0, jump);
+      s->addValue(1, 40 + 20 * std::sin(i / 40.0));
+      s->setLegendText(1, QStringLiteral("Remote = %1°C").arg(jump));
+    }
+    if (i < 300 && i % 5 == 3) QCoreApplication::sendPostedEvents(&a, QEvent::MetaCall);  // paint later
+    else QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  const QImage screen = *static_cast<QImage*>(a.backingStore()->paintDevice());
+  const QImage full = b.grab().toImage();
+  EXPECT_EQ(a.fullRepaints(), 2u);  // shown empty, then drawn against the first value's time
+  EXPECT_EQ(differingPixels(screen.copy(a.rect()), full), 0);
+  // While the loop kept up, the screen scrolled its pixels: no paint covered much of the plot.
+  const QRectF plot = a.currentLayout().plot;
+  EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
 }

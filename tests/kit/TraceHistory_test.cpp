@@ -69,6 +69,25 @@ TEST(TraceHistory, TimesNeverRunBackwards) {
   EXPECT_EQ(h.lowerBound(151), 3u);
 }
 
+TEST(TraceHistory, SearchFromAnIndexFindsWhatTheWholeSearchFinds) {
+  // Uneven gaps and runs of equal times, the ring wrapped: from every start before the answer.
+  TraceHistory h(96);
+  std::mt19937 rng(7);
+  std::int64_t t = 0;
+  for (int i = 0; i < 250; ++i) h.append(t += std::int64_t(rng() % 4 == 0 ? 0 : rng() % 90), float(i));
+  for (std::int64_t target : {h.timeAt(0) + 1, h.timeAt(40), h.timeAt(40) + 1, h.timeAt(95), h.timeAt(95) + 1,
+                              h.timeAt(0) + 1000000}) {
+    const std::size_t want = h.lowerBound(target);
+    for (std::size_t from = 0; from < want; ++from) {
+      if (h.timeAt(from) < target) {
+        for (std::size_t hint : {0, 1, 2, 7, 300}) {
+          ASSERT_EQ(h.lowerBoundFrom(from, target, hint), want) << target << " from " << from << " hint " << hint;
+        }
+      }
+    }
+  }
+}
+
 TEST(TraceHistory, ReductionMatchesAPlainScanAcrossTheRingsWrap) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> value(-1000, 1000);
