@@ -107,18 +107,18 @@ int main(int argc, char** argv) {
   // The shown chart changes every 10 minutes (sooner in a short run), so every chart has been shown,
   // and holds its backing image, before the memory trend's baseline.
   const long rotateEvery = std::max(1L, std::min(ticks / 32, std::lround(600 / kTickSeconds)));
+  const long sampleEvery = std::max(1L, ticks / 48);
   ShowChart(0);
   QApplication::processEvents();
-  const long sampleEvery = std::max(1L, ticks / 48);
   const double start = gSeconds;
   std::vector<MemorySample> samples;
   for (long k = 1; k <= ticks; ++k) {
     gSeconds = std::max(gSeconds, start + k * kTickSeconds);
     qmx::tmrMaster_Timer();
     if (k % a.eventsEvery == 0) QApplication::processEvents();
-    if (k % rotateEvery == 0) ShowChart(int(k / rotateEvery) % ChartCount());
     if (k % sampleEvery == 0)
       samples.push_back({(gSeconds - start) / 3600, ResidentKb(), LiveHeapKb(), long(ChartHistoryBytes() / 1024)});
+    if (k % rotateEvery == 0) ShowChart(int(k / rotateEvery) % ChartCount());
   }
 
   // Every chart, shown in turn, still draws up to the present.

@@ -40,16 +40,28 @@ MemoryReport AnalyseMemory(const std::vector<MemorySample>& samples, double hour
   }
   r.slopeKbPerHour = Slope(x, rss);
   r.heapSlopeKbPerHour = Slope(x, heap);
-  r.heapGrowthKb = x.size() < 2 ? 0 : r.heapSlopeKbPerHour * (x.back() - x.front());
-  r.flat = x.size() >= 2 && r.heapGrowthKb < kFlatLimitKb;
+  const std::size_t third = heap.size() / 3;
+  auto mean = [&](std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += heap[i];
+    return sum / static_cast<double>(to - from);
+  };
+  if (third > 0) {
+    const double span = x[x.size() - 1 - third / 2] - x[third / 2];
+    r.heapGrowthKbPerHour = (mean(heap.size() - third, heap.size()) - mean(0, third)) / span;
+  }
+  const double limit = hours >= kLongRunHours ? kLongRunLimitKbPerHour : kShortRunLimitKbPerHour;
+  r.flat = third > 0 && r.heapGrowthKbPerHour < limit;
   return r;
 }
 
 void PrintMemory(const MemoryReport& r) {
   std::printf("resident memory: %.1f MB after %.2f h, %.1f MB at the end\n", r.residentAtBaselineKb / 1024.0,
               r.baselineHours, r.residentAtEndKb / 1024.0);
-  std::printf("slope after %.2f h: resident %.1f KB/h; live heap less the charts' histories %.1f KB/h (%.0f KB in all)\n",
-              r.baselineHours, r.slopeKbPerHour, r.heapSlopeKbPerHour, r.heapGrowthKb);
+  std::printf("slope after %.2f h: resident %.1f KB/h; live heap less the charts' histories %.1f KB/h\n",
+              r.baselineHours, r.slopeKbPerHour, r.heapSlopeKbPerHour);
+  std::printf("live heap less the charts' histories, last third of the run against the first: %+.1f KB/h\n",
+              r.heapGrowthKbPerHour);
 }
 
 double LogTimeSeconds(const std::string& text) {

@@ -23,13 +23,20 @@ struct MemoryReport {
   long residentAtEndKb = 0;
   double slopeKbPerHour = 0;           // resident: least squares over the samples from the baseline on
   double heapSlopeKbPerHour = 0;       // the same for the live heap less the charts' histories
-  double heapGrowthKb = 0;             // that slope over the time after the baseline
+  // Live heap less the charts' histories: mean of the last third of the samples after the baseline
+  // less the mean of the first third, per hour between them. Bounded caches (the charts' time texts)
+  // rise and fall in a saw-tooth that a slope over a few of its teeth would mistake for growth; a
+  // leak raises both thirds.
+  double heapGrowthKbPerHour = 0;
   bool flat = false;
 };
 
-// Growth of the live heap that the charts' bounded histories do not explain: a leak of even a few
-// bytes per tick exceeds this over an hour (72000 ticks).
-inline constexpr double kFlatLimitKb = 256;
+// Growth of the live heap that the charts' bounded histories do not explain. In the first hours the
+// charts' time-text caches fill (about 350 KB an hour), so a short run tells only a leak of 15 bytes
+// a tick (1 MB an hour); once they cycle, from about 6 h on, a long run tells one of a byte a tick.
+inline constexpr double kShortRunLimitKbPerHour = 1024;
+inline constexpr double kLongRunLimitKbPerHour = 64;
+inline constexpr double kLongRunHours = 8;
 
 MemoryReport AnalyseMemory(const std::vector<MemorySample>& samples, double hours);
 void PrintMemory(const MemoryReport& report);
