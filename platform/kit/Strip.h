@@ -189,6 +189,7 @@ class Strip : public QWidget {
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
   void paintLabels(QPainter& p) const;
+  QPointF labelPosition(const Label& label, double plotLeft) const;
 
   // The strip chart's backing images (StripCache.cpp).
   void scheduleSync();

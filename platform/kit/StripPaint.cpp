@@ -245,10 +245,13 @@ QFont xyLabelFont(const QFont& base, double chartHeight) {
 
 QPointF Strip::labelPosition(int index) const {
   if (index < 0 || index >= kLabelCount) return {};
+  return labelPosition(labels_[index], currentLayout().plot.left());
+}
+
+QPointF Strip::labelPosition(const Label& l, double plotLeft) const {
   // At fractions of the chart's width and height, but never left of the plot, where the axis numbers
   // stand.
-  const Label& l = labels_[index];
-  return {std::max(l.x * width(), currentLayout().plot.left() + kLabelGap), l.y * height()};
+  return {std::max(l.x * width(), plotLeft + kLabelGap), l.y * height()};
 }
 
 void Strip::paintLabels(QPainter& p) const {
@@ -257,11 +260,11 @@ void Strip::paintLabels(QPainter& p) const {
   const QFont lf = xyLabelFont(font(), height());
   p.setFont(lf);
   const QFontMetricsF lfm(lf);
-  for (int i = 0; i < kLabelCount; ++i) {
-    const Label& l = labels_[static_cast<std::size_t>(i)];
+  const double plotLeft = currentLayout().plot.left();
+  for (const Label& l : labels_) {
     if (l.text.isEmpty()) continue;
     p.setPen(l.colour);
-    p.drawText(labelPosition(i) + QPointF(0, lfm.ascent()), l.text);
+    p.drawText(labelPosition(l, plotLeft) + QPointF(0, lfm.ascent()), l.text);
   }
 }
 
