@@ -1,5 +1,5 @@
 // The three functions over one I2cLink for the process; the bus is chosen each time it is opened.
-#include "platform/i2cbus/smbus.h"
+#include "platform/smbus/smbus.h"
 
 #include "platform/i2cbus/BusChoice.h"
 #include "platform/i2cbus/I2cLink.h"

@@ -233,13 +233,8 @@ int open(const char* path, int flags, ...) {
   return fd;
 }
 
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const int fd = OpenAny(path, flags, args);
-  va_end(args);
-  return fd;
-}
+// The same entry under the name that large-file builds call.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int ioctl(int fd, unsigned long request, ...) noexcept {
   va_list args;

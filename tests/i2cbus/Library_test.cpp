@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/i2cbus/smbus.h"
+#include "platform/smbus/smbus.h"
 #include "tests/i2cbus/I2cTest.h"
 
 namespace qmx::test {
