@@ -1,5 +1,6 @@
 #include "tests/i2cbus/FakeI2c.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
@@ -208,16 +209,28 @@ int OpenDescriptors() {
 }  // namespace qmx::test::fake_i2c
 
 // The process's own system-call entry points. Calls for the fake's paths and descriptors stay
-// here; every other call goes straight to the kernel.
+// here; every other call goes on to the next definition (a sanitizer's, then the C library's), or
+// straight to the kernel where there is none.
 namespace fake = qmx::test::fake_i2c;
 
 namespace {
+
+using OpenFn = int (*)(const char*, int, ...);
+using IoctlFn = int (*)(int, unsigned long, ...);
+using CloseFn = int (*)(int);
+
+template <typename Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
 
 int OpenAny(const char* path, int flags, va_list args) {
   mode_t mode = 0;
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) mode = va_arg(args, mode_t);
   const int bus = fake::BusOf(path);
   if (bus >= 0) return fake::OpenNode(path, bus, flags);
+  static const auto next = Next<OpenFn>("open");
+  if (next != nullptr) return next(path, flags, mode);
   return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
@@ -242,6 +255,8 @@ int ioctl(int fd, unsigned long request, ...) noexcept {
   void* argument = va_arg(args, void*);
   va_end(args);
   if (fake::IsFake(fd)) return fake::Ioctl(fd, request, argument);
+  static const auto next = Next<IoctlFn>("ioctl");
+  if (next != nullptr) return next(fd, request, argument);
   return static_cast<int>(syscall(SYS_ioctl, fd, request, argument));
 }
 
@@ -254,8 +269,11 @@ int close(int fd) {
       fake::Event event{fake::Event::Close, {}};
       event.fd = fd;
       s.events.push_back(event);
+      return static_cast<int>(syscall(SYS_close, fd));  // opened by the fake itself
     }
   }
+  static const auto next = Next<CloseFn>("close");
+  if (next != nullptr) return next(fd);
   return static_cast<int>(syscall(SYS_close, fd));
 }
 
