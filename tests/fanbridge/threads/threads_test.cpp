@@ -16,8 +16,14 @@
 namespace {
 
 constexpr int kChip = 0x2E;
-constexpr int kThreads = 6;
-constexpr int kPairsPerThread = 300;
+constexpr int kThreads = 8;
+// Enough pairings that lost counts and a binding cleared under another caller show as a crash or a
+// wrong result; ThreadSanitizer sees the races themselves in far fewer, and runs each far slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kPairsPerThread = 250;
+#else
+constexpr int kPairsPerThread = 4000;
+#endif
 
 bool SmbusLoaded() {
   void* handle = dlopen("libsmbus.so", RTLD_NOW | RTLD_NOLOAD);
