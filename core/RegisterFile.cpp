@@ -1,6 +1,9 @@
 #include "core/RegisterFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 
 #include "core/RegMapStuff.h"
 #include "platform/runtime/NumberText.h"
@@ -10,12 +13,52 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
+// The replacement goes over the old bytes in the file itself, for a folder in which no temporary
+// file can be made. The old bytes are kept first; when the new text does not go in whole (a full
+// disk, a file-size limit) they are written back and the file is cut to its old length. The file is
+// not emptied before the new text goes in, so putting the old bytes back needs no room that the
+// file did not already have.
+bool WriteInPlace(const QString& path, const std::string& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  const QByteArray old = file.readAll();
+  if (file.error() != QFileDevice::NoError || old.size() != file.size()) return false;
+  const auto size = static_cast<qint64>(text.size());
+  if (file.seek(0) && file.write(text.data(), size) == size && file.resize(size)) return true;
+  file.unsetError();
+  if (file.seek(0)) file.write(old);
+  file.resize(old.size());
+  return false;
+}
+
 }  // namespace
 
+std::string NotARegularFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  switch (fs::status(path, error).type()) {
+    case fs::file_type::none:
+    case fs::file_type::not_found:
+    case fs::file_type::regular: return {};
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::socket: return "a socket";
+    default: return "a special file";
+  }
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& text) {
-  QSaveFile file(QString::fromStdString(path));
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Replacing a pipe, a device or a folder with a file is never what a save means.
+  if (!NotARegularFile(path).empty()) return false;
+  const QString name = QString::fromStdString(path);
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly)) {
+    // No temporary file beside it: only an existing file that we may write can take the text.
+    const QFileInfo info(name);
+    return info.isFile() && info.isWritable() && WriteInPlace(name, text);
+  }
   const auto size = static_cast<qint64>(text.size());
   // commit() does not see a short write in its own final flush, so flush and check first.
   if (file.write(text.data(), size) != size || !file.flush()) {

@@ -21,10 +21,15 @@ std::string TrimComment(std::string_view comment);
 std::string BuildRegisterFileText(std::string_view comment, std::string_view dateText, std::string_view timeText,
                                   bool onlyChanged, const std::function<std::int32_t(std::int32_t)>& readRegister);
 
+// What stands at a path that is not a regular file (following links): "a folder", "a device",
+// "a named pipe", "a socket" or "a special file"; empty for a regular file or nothing at all.
+std::string NotARegularFile(const std::string& path);
+
 // Writes a whole file or, on any failure, leaves an existing file as it was and no partial file
 // behind. Where no temporary file can be made beside it (a folder the user may not create files
-// in), an existing file that the user may write is written in place instead, without that
-// guarantee. False on failure.
+// in), an existing file that the user may write is written in place instead, and its old bytes are
+// put back when the new text does not go in whole. A path that holds something other than a
+// regular file is left alone. False on failure.
 bool WriteWholeFile(const std::string& path, const std::string& text);
 
 // The file ended (or could not be read) while a character was still wanted; ends the recall.

@@ -13,6 +13,7 @@
 #include "core/USBStuff.h"
 #include "platform/runtime/FileDialog.h"
 #include "platform/runtime/Library.h"
+#include "platform/runtime/Runtime.h"
 
 namespace qmx {
 namespace {
@@ -86,6 +87,13 @@ void frmSave::cmdsave_Click() {
 
   const auto path = rt::ChooseFile({rt::FileDialogKind::Save, rt::ProgramFolder(), kFilter});
   if (!path || path->empty()) return;
+  // As the recall reads only regular files, the save replaces nothing else: a pipe or a device
+  // would be replaced by a file, and a folder cannot be.
+  if (const std::string kind = regfile::NotARegularFile(*path); !kind.empty()) {
+    rt::MessageBox("Cannot save to " + *path + ": it is " + kind + ", not a regular file. Nothing was saved.",
+                   rt::Buttons::OK, rt::Icon::Exclamation, kAppTitle);
+    return;
+  }
   gFileNumber = rt::FreeFile();
   if (!regfile::WriteWholeFile(*path, text)) return;
   windows::Unload(this);  // destroys this window: nothing after it may touch a member

@@ -1,10 +1,13 @@
-// Binds the system's SMBus library at run time and talks to the chip at 0x2E. No lock: only
-// Initialise and Cleanup write the binding, and callers pair them.
+// Binds the system's SMBus library at run time and talks to the chip at 0x2E. Initialise and
+// Cleanup may be called from several threads; they alone take a lock, and the chip functions only
+// read the binding, so a read or write never waits for another caller.
 #include "fanbridge/fanbridge.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -17,15 +20,19 @@ constexpr int kReadBacks = 50;
 
 // The binding. Every successful Initialise holds one reference on the library; the functions
 // stay bound until the last reference is released, so that nothing calls into unloaded code.
+// gBinding serialises Initialise and Cleanup, so that no count is lost and one caller's Cleanup
+// cannot clear the functions while another caller's pairing is open. The functions are atomic
+// because the chip functions read them without the lock.
+std::mutex gBinding;
 void* gLibrary = nullptr;
 int gReferences = 0;
-ReadFn gRead = nullptr;
-WriteFn gWrite = nullptr;
+std::atomic<ReadFn> gRead{nullptr};
+std::atomic<WriteFn> gWrite{nullptr};
 
-bool Bound() { return gReferences > 0; }
+bool Bound() { return gRead.load(std::memory_order_acquire) != nullptr; }
 
-std::uint8_t Read(std::uint8_t reg) { return gRead(kChip, reg); }
-void Write(std::uint8_t reg, std::uint8_t value) { gWrite(kChip, reg, value); }
+std::uint8_t Read(std::uint8_t reg) { return gRead.load(std::memory_order_acquire)(kChip, reg); }
+void Write(std::uint8_t reg, std::uint8_t value) { gWrite.load(std::memory_order_acquire)(kChip, reg, value); }
 
 // Temperature bytes carry an offset of 64 unless bit 0 of 0x7C is set.
 std::int32_t Temperature(std::uint8_t reg) {
@@ -71,6 +78,7 @@ std::int32_t FanMode(std::uint8_t keepMask, std::uint8_t modeBits) {
 extern "C" {
 
 int32_t Initialise(void) {
+  const std::lock_guard<std::mutex> lock(gBinding);
   void* library = dlopen("libsmbus.so", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return 30;
   const char* const names[] = {"DetectSmbus", "ReadSmbus", "WriteSmbus"};
@@ -84,20 +92,23 @@ int32_t Initialise(void) {
   }
   gLibrary = library;
   ++gReferences;
-  gRead = reinterpret_cast<ReadFn>(functions[1]);
-  gWrite = reinterpret_cast<WriteFn>(functions[2]);
+  // Write first: a caller that sees the read bound finds the write bound too.
+  gWrite.store(reinterpret_cast<WriteFn>(functions[2]), std::memory_order_release);
+  gRead.store(reinterpret_cast<ReadFn>(functions[1]), std::memory_order_release);
   reinterpret_cast<DetectFn>(functions[0])(1);
   return 1;
 }
 
 int32_t Cleanup(void) {
-  if (!Bound()) return 1;
-  dlclose(gLibrary);
+  const std::lock_guard<std::mutex> lock(gBinding);
+  if (gReferences == 0) return 1;
   if (--gReferences == 0) {
-    gLibrary = nullptr;
-    gRead = nullptr;
-    gWrite = nullptr;
+    // Unbound before the library goes, so that no new call starts into it.
+    gRead.store(nullptr, std::memory_order_release);
+    gWrite.store(nullptr, std::memory_order_release);
   }
+  dlclose(gLibrary);
+  if (gReferences == 0) gLibrary = nullptr;
   return 1;
 }
 

@@ -1,6 +1,7 @@
 /* fanbridge: the fan-control chip at SMBus address 0x2E, through the system's libsmbus.so.
-   Call Initialise first and pair every Initialise with one Cleanup. While no SMBus library is
-   bound every Get_ and Set_ function returns 0. */
+   Call Initialise first and pair every Initialise with one Cleanup. Several threads may each do so:
+   while any pairing is open the library stays bound. While no SMBus library is bound every Get_
+   and Set_ function returns 0. */
 #ifndef FANBRIDGE_H
 #define FANBRIDGE_H
 

@@ -65,11 +65,11 @@ bool TraceInColumns(const QImage& image, const QRect& plot, int fromX, int toX) 
 
 }  // namespace
 
-void StartProgram(const std::string& folder) {
+void StartProgram(const std::string& folder, const std::string& linkLibraryFolder) {
   QCoreApplication::setApplicationName(kAppTitle);
   rt::SetSettingsFolder(folder);
-  // No link library is found: the program asks whether to simulate.
-  rt::SetLibrarySearch(folder, false);
+  // Without a folder of link libraries none is found: the program asks whether to simulate.
+  rt::SetLibrarySearch(linkLibraryFolder.empty() ? folder : linkLibraryFolder, false);
   rt::SetMessageBoxHandler([](const rt::MessageRequest& request) {
     if (request.prompt.rfind("Hardware not detected", 0) == 0) return rt::Answer::Yes;
     ++gUnexpectedBoxes;

@@ -14,8 +14,10 @@ class Strip;
 namespace qmx::program {
 
 // Runs Main() with "Yes" to the simulation question; the settings store and the (empty) library
-// search folder live in `folder`. Other message boxes are answered OK / No and counted.
-void StartProgram(const std::string& folder);
+// search folder live in `folder`. Other message boxes are answered OK / No and counted. With a
+// `linkLibraryFolder` the link libraries are searched there instead (the stand-ins over the emulated
+// board), so that the program runs on whichever link answers.
+void StartProgram(const std::string& folder, const std::string& linkLibraryFolder = {});
 // Message boxes other than the simulation question shown since the start.
 int UnexpectedMessageBoxes();
 

@@ -4,9 +4,12 @@
 // repaints. Reports resident memory after the first hour and its slope after that, whether every
 // chart still draws up to its right edge, and whether the log holds one line per interval.
 // With --check it fails (exit code 1) when memory grows beyond what the charts' bounded histories
-// explain, a chart no longer draws, or a log line is missing or doubled.
+// explain, a chart no longer draws, or a log line is missing or doubled. With --link smbus the
+// program runs over the emulated board's SMBus link (its stand-in libraries, default board) rather
+// than in simulation, and fails when it does not.
 //
 //   program_soak [--hours 24] [--log-ms 1000] [--events-every 20] [--check] [--samples] [--grab FOLDER]
+//                [--link smbus]
 #include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include "bench/program/SoakChecks.h"
 #include "core/General.h"
 #include "core/MasterTimer.h"
+#include "core/USBStuff.h"
 #include "platform/kit/Strip.h"
 #include "platform/runtime/Runtime.h"
 
@@ -47,6 +51,7 @@ struct Args {
   bool check = false;
   bool samples = false;
   std::string grab;
+  bool smbus = false;
 };
 
 Args Parse(int argc, char** argv) {
@@ -59,6 +64,7 @@ Args Parse(int argc, char** argv) {
     else if (more && !std::strcmp(argv[i], "--log-ms")) a.logMs = std::atoi(argv[++i]);
     else if (more && !std::strcmp(argv[i], "--events-every")) a.eventsEvery = std::max(1, std::atoi(argv[++i]));
     else if (more && !std::strcmp(argv[i], "--grab")) a.grab = argv[++i];
+    else if (more && !std::strcmp(argv[i], "--link")) a.smbus = !std::strcmp(argv[++i], "smbus");
   }
   return a;
 }
@@ -90,7 +96,10 @@ int main(int argc, char** argv) {
   const auto wall0 = std::chrono::steady_clock::now();
 
   UseFakeClock();
-  StartProgram(folder.path().toStdString());
+  if (a.smbus)
+    for (const char* name : {"QMX_BOARD_USB_CHIPS", "QMX_BOARD_SMBUS_CHIPS", "QMX_BOARD_ADAPTER"}) unsetenv(name);
+  StartProgram(folder.path().toStdString(), a.smbus ? QMX_STANDIN_DIR : "");
+  const bool onSmbus = !qmx::gSimulationMode && qmx::gLinkType == qmx::LinkSMBus;
   qmx::SetMasterTimerEnabled(false);  // the soak calls the tick itself
   OpenReachableWindows();
   OpenRemainingWindows();
@@ -140,7 +149,8 @@ int main(int argc, char** argv) {
   const int boxes = UnexpectedMessageBoxes();
   CloseProgram();
 
-  std::printf("soak: %.2f h of program time, %ld ticks of 50 ms, wall time %.1f s\n", a.hours, ticks, wall);
+  std::printf("soak: %.2f h of program time, %ld ticks of 50 ms, wall time %.1f s, %s\n", a.hours, ticks, wall,
+              onSmbus ? "over the board's SMBus link" : qmx::gSimulationMode ? "in simulation" : "on another link");
   PrintMemory(memory);
   if (a.samples)
     for (const MemorySample& s : samples)
@@ -153,6 +163,7 @@ int main(int argc, char** argv) {
   if (!a.check) return 0;
 
   std::vector<std::string> failures;
+  if (a.smbus && !onSmbus) failures.push_back("the program did not run over the board's SMBus link");
   if (!logging) failures.push_back("logging did not start");
   if (log.lines != gLogLinesBuilt) failures.push_back("the log does not hold every line built");
   if (!log.headerFound || !log.gapsWithinTick) failures.push_back("a log interval was skipped or doubled");

@@ -38,6 +38,31 @@ struct Entry {
   std::string path;
 };
 
+// The traffic log keeps the last calls only: a program that runs for hours against the board would
+// otherwise hold every call it ever made.
+class TrafficLog {
+ public:
+  void Add(Entry entry) {
+    if (mEntries.size() < QMX_BOARD_LOG_CAPACITY) {
+      mEntries.push_back(std::move(entry));
+      return;
+    }
+    mEntries[mOldest] = std::move(entry);
+    mOldest = (mOldest + 1) % mEntries.size();
+  }
+  std::size_t Size() const { return mEntries.size(); }
+  // Entry i, counted from the oldest held.
+  const Entry& At(std::size_t i) const { return mEntries[(mOldest + i) % mEntries.size()]; }
+  void Clear() {
+    mEntries.clear();
+    mOldest = 0;
+  }
+
+ private:
+  std::vector<Entry> mEntries;
+  std::size_t mOldest = 0;
+};
+
 struct Board {
   std::mutex mutex;
   bool configured = false;
@@ -45,7 +70,7 @@ struct Board {
   bool adapter = false;
   std::array<std::uint8_t, 3> heaters{};
   std::vector<Failure> failures;
-  std::vector<Entry> log;
+  TrafficLog log;
 };
 
 Board& TheBoard() {
@@ -100,7 +125,7 @@ void Configure(Board& b) {
   b.adapter = adapter != nullptr && std::strcmp(adapter, "1") == 0;
   b.heaters = {};
   b.failures.clear();
-  b.log.clear();
+  b.log.Clear();
   b.configured = true;
 }
 
@@ -152,7 +177,7 @@ void Log(Board& b, const char* function, std::initializer_list<std::int32_t> arg
          std::int32_t result, std::string path = {}) {
   Entry entry{function, static_cast<int>(args.size()), {}, result, std::move(path)};
   std::copy(args.begin(), args.end(), entry.args.begin());
-  b.log.push_back(std::move(entry));
+  b.log.Add(std::move(entry));
 }
 
 std::int16_t Request(Board& b, int request, std::int32_t value, std::int32_t index, int direction,
@@ -258,13 +283,13 @@ void qmx_board_fail_after(const char* function, int request, int result, int ski
 
 int qmx_board_log_count(void) {
   Locked l;
-  return static_cast<int>(l.b.log.size());
+  return static_cast<int>(l.b.log.Size());
 }
 
 int qmx_board_log_entry(int i, QmxBoardCall* out) {
   Locked l;
-  if (out == nullptr || i < 0 || i >= static_cast<int>(l.b.log.size())) return -1;
-  const Entry& entry = l.b.log[static_cast<std::size_t>(i)];
+  if (out == nullptr || i < 0 || i >= static_cast<int>(l.b.log.Size())) return -1;
+  const Entry& entry = l.b.log.At(static_cast<std::size_t>(i));
   *out = QmxBoardCall{};
   std::strncpy(out->function, entry.function, sizeof out->function - 1);
   out->argCount = entry.argCount;
@@ -276,7 +301,7 @@ int qmx_board_log_entry(int i, QmxBoardCall* out) {
 
 void qmx_board_log_clear(void) {
   Locked l;
-  l.b.log.clear();
+  l.b.log.Clear();
 }
 
 int qmx_board_link_detect_smbus(int arg) {

@@ -52,8 +52,11 @@ QMX_BOARD_API void qmx_board_fail(const char* function, int request, int result,
    n - 1 and count 1 exactly the n-th matching call from now fails. */
 QMX_BOARD_API void qmx_board_fail_after(const char* function, int request, int result, int skip,
                                         int count);
+/* The traffic log holds the last QMX_BOARD_LOG_CAPACITY calls since the last reset or clear; an
+   older call makes room for a newer one. */
+#define QMX_BOARD_LOG_CAPACITY 16384
 QMX_BOARD_API int qmx_board_log_count(void);
-/* Copies entry i into *out; returns 0, or -1 when there is no such entry. */
+/* Copies entry i (0 the oldest held) into *out; returns 0, or -1 when there is no such entry. */
 QMX_BOARD_API int qmx_board_log_entry(int i, QmxBoardCall* out);
 QMX_BOARD_API void qmx_board_log_clear(void);
 

@@ -300,6 +300,29 @@ TEST_F(Board, ResetRestoresPowerOnState) {
   EXPECT_EQ(qmx_board_heater(0), 0);
 }
 
+// A long run keeps the last calls only, oldest first, so that the log does not grow without end.
+TEST_F(Board, TrafficLogKeepsTheLastCalls) {
+  constexpr int kCapacity = QMX_BOARD_LOG_CAPACITY;
+  constexpr int kOver = 300;
+  // Call i reads register i % 256 at bus address i / 256, so that its arguments tell which it was.
+  auto callNumber = [](const QmxBoardCall& call) { return call.args[0] * 256 + call.args[1]; };
+  for (int i = 0; i < kCapacity + kOver; ++i) read_(static_cast<std::uint8_t>(i / 256), static_cast<std::uint8_t>(i % 256));
+  ASSERT_EQ(qmx_board_log_count(), kCapacity);
+  EXPECT_EQ(callNumber(Entry(0)), kOver);
+  EXPECT_EQ(callNumber(Entry(1)), kOver + 1);
+  EXPECT_EQ(callNumber(Entry(kCapacity - 1)), kCapacity + kOver - 1);
+  for (int i = 0; i < kCapacity; i += 997) EXPECT_EQ(callNumber(Entry(i)), kOver + i) << i;
+  QmxBoardCall call{};
+  EXPECT_EQ(qmx_board_log_entry(kCapacity, &call), -1);
+
+  // Cleared, it fills from the start again.
+  qmx_board_log_clear();
+  detect_(5);
+  ASSERT_EQ(qmx_board_log_count(), 1);
+  EXPECT_STREQ(Entry(0).function, "DetectSmbus");
+  EXPECT_EQ(Entry(0).args[0], 5);
+}
+
 TEST_F(Board, CallsFromSeveralThreadsAreAllLogged) {
   constexpr int kThreads = 4;
   constexpr int kCalls = 500;

@@ -1,6 +1,7 @@
 // The conversions between controls and registers of the configuration, limits and automatic fan
 // control windows: typed texts, list positions, bit fields, limit sliders and the transfer-curve
-// tables. Register values are bytes wherever the control's own range lies (a typed number beyond
+// tables. Typed texts of known value and bit fields are held to the model of ConversionModel.h.
+// Register values are bytes wherever the control's own range lies (a typed number beyond
 // it gives a whole value that the link clamps), positions stay within their lists, round trips
 // return what went in, and nothing overflows (UndefinedBehaviorSanitizer watches the arithmetic).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -8,15 +9,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "config/ConfigFields.h"
 #include "config/VRLists.h"
 #include "core/General.h"
+#include "core/RegMapStuff.h"
+#include "core/USBStuff.h"
 #include "monitor/AutoGraphPoints.h"
 #include "monitor/FanControl.h"
 #include "monitor/LimitFormSubs.h"
 #include "platform/runtime/NumberText.h"
+#include "tests/fuzz/ConversionModel.h"
 
 namespace {
 
@@ -33,35 +39,41 @@ const VRListItems& Lists() {
   return lists;
 }
 
-// A register byte, a field of it and a new field value: the read-modify-write keeps every other
-// bit, the field reads back what was put in (as far as it holds), and a list of the field's size
-// has an item at every position that the byte can show.
+// The writable registers of the register table: where a field's write lands in simulation.
+const std::vector<std::int32_t>& WritableRegisters() {
+  static const std::vector<std::int32_t> registers = [] {
+    std::vector<std::int32_t> list;
+    for (const RegisterRecord& record : gRegisterTable)
+      if (!record.ReadOnly) list.push_back(record.Address);
+    return list;
+  }();
+  return registers;
+}
+
+// A register byte, a field of it and a new field value, against the bit-by-bit model: the value the
+// field shows, and the byte that the user's change (the shared read-modify-write, on the simulated
+// register file) leaves behind.
 void CheckField(FuzzedDataProvider& in) {
   const auto byte = in.ConsumeIntegral<std::uint8_t>();
   const auto mask = in.ConsumeIntegralInRange<std::int32_t>(1, 255);
   const int value = in.ConsumeIntegralInRange(0, 255);
-  const BitField field{0x10, mask};
-  const int shift = FieldShift(mask);
-  Check(shift >= 0 && shift < 8 && ((mask >> shift) & 1) == 1);
-  const std::int32_t bits = FieldBits(field, value);
-  Check((bits & ~mask) == 0);
-  const std::int32_t written = (byte & (~mask & 0xFF)) | bits;
-  Check(IsByte(written) && (written & ~mask) == (byte & ~mask));
-  const int shown = FieldValue(byte, field);
-  Check(shown >= 0 && shown <= (mask >> shift));
-  if (((mask >> shift) & ((mask >> shift) + 1)) == 0)  // a field of adjacent bits
-    Check(FieldValue(written, field) == (value & (mask >> shift)));
+  const std::vector<std::int32_t>& writable = WritableRegisters();
+  const std::int32_t reg = writable[in.ConsumeIntegralInRange<std::size_t>(0, writable.size() - 1)];
+  const BitField field{reg, mask};
+  Check(FieldValue(byte, field) == fuzz::ModelFieldValue(byte, mask));
+  gSimRegisters[static_cast<std::size_t>(reg)] = byte;
+  WriteField(field, value);
+  Check(gSimRegisters[static_cast<std::size_t>(reg)] == fuzz::ModelFieldWrite(byte, mask, value));
 }
 
-// Typed texts of the automatic fan control window.
+// Any typed text of the automatic fan control window: values within what their fields take.
 void CheckTyped(const std::string& text) {
   const double number = TypedNumber(text);
   Check(std::isfinite(number) && number >= -32768 && number <= 32767);
   const std::int16_t whole = TypedWhole(text);
-  Check(whole == num::RoundEven(number));
-  Check(TypedHystBits(text) >= 0 && TypedHystBits(text) <= 15 && TypedHystBits(text) == (whole & 0x0F));
+  Check(std::fabs(whole - number) <= 0.5);
+  Check(TypedHystBits(text) >= 0 && TypedHystBits(text) <= 15);
   const std::int32_t temp = TypedTempByte(text);
-  Check(temp == num::RoundEven(number) + 64);
   if (number >= -64 && number <= 191) Check(IsByte(temp));
   const std::int32_t duty = TypedDutyByte(text);
   if (number >= 0 && number <= 100) {
@@ -71,6 +83,37 @@ void CheckTyped(const std::string& text) {
   const int position = TrangePosition(text);
   Check(position >= -1 && position < kTrangeCount);
   if (position >= 0) Check(text == kTrangeItems[position]);
+}
+
+// A typed text of known value, built from its parts, against the model's whole number,
+// temperature byte, hysteresis bits and duty byte; and every Trange item at its own position.
+void CheckTypedModel(FuzzedDataProvider& in) {
+  // Tails that end a number; the last two would start one where no digit comes before them.
+  static const char* const kTails[] = {"", "°C", "%", "abc", "C", "x5", "/2", "h", "-3", "+1"};
+  const auto digits = [&](std::size_t most) {
+    std::string text = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, most));
+    for (char& c : text) c = static_cast<char>('0' + static_cast<unsigned char>(c) % 10);
+    return text;
+  };
+  const int blanks = in.ConsumeIntegralInRange(0, 3);
+  const int sign = in.ConsumeIntegralInRange(0, 2);
+  const std::string whole = digits(5);
+  const bool point = in.ConsumeBool();
+  const std::string fraction = point ? digits(9) : "";
+  const std::size_t tails = whole.empty() && fraction.empty() ? std::size(kTails) - 2 : std::size(kTails);
+  const char* tail = kTails[in.ConsumeIntegralInRange<std::size_t>(0, tails - 1)];
+  const fuzz::TypedText t = fuzz::MakeTypedText(blanks, sign, whole, point, fraction, tail);
+  Check(TypedWhole(t.text) == fuzz::ModelWhole(t));
+  Check(TypedTempByte(t.text) == fuzz::ModelTempByte(t));
+  Check(TypedHystBits(t.text) == fuzz::ModelHystBits(t));
+  const std::int32_t duty = TypedDutyByte(t.text);
+  const fuzz::Exact exact = fuzz::DutyExact(t);
+  const std::int64_t below = fuzz::FloorDiv(exact.numerator, exact.denominator);
+  if (fuzz::DutyNearAHalf(t)) Check(duty == below || duty == below + 1);
+  else Check(duty == fuzz::NearestEven(exact));
+
+  const int item = in.ConsumeIntegralInRange(0, kTrangeCount - 1);
+  Check(TrangePosition(kTrangeItems[item]) == item);
 }
 
 void CheckDuty(int byte, double percent) {
@@ -152,6 +195,7 @@ FanControlRecord Record(FuzzedDataProvider& in, bool realistic) {
   record.MinBelowTmin = in.ConsumeBool();
   for (SourceEntry& s : record.Sources) {
     const int bit = in.ConsumeIntegralInRange(0, 5);
+    s.Name = realistic ? SourceOfBit(bit).Name : in.ConsumeRandomLengthString(8);
     s.Code = realistic ? SourceOfBit(bit).Code : in.ConsumeIntegral<std::int16_t>();
     if (TempTabOfCode(s.Code) >= 0 || !realistic) {
       s.Tmin = pick(-64, 191);
@@ -204,14 +248,26 @@ void CheckCurves(FuzzedDataProvider& in) {
   snapshot.Temperature[1] = static_cast<float>(in.ConsumeFloatingPointInRange(-300.0, 300.0));
   for (const PlotCall& call : OperatingPointCalls(record, snapshot, in.ConsumeIntegralInRange(0, 1)))
     Check(call.Channel >= kPointChannel && call.Channel < kPointChannel + kSourceSlots && call.X < kPointLimit);
-  const auto captions = GraphCaptions(record, "Fan1");
-  Check(captions[0] == "Fan1");
+  // The chart's labels: the fan's caption, then each source's name, or one line for a fan without sources.
+  const std::string fan = in.ConsumeBool() ? "Fan1" : "Fan2";
+  const auto captions = GraphCaptions(record, fan);
+  Check(captions[0] == fan);
+  for (int i = 1; i < 7; ++i) {
+    std::string expected;
+    if (record.Count < 1) expected = i == 1 ? fan + " is not under automatic control" : "";
+    else if (i <= record.Count) expected = record.Sources[static_cast<std::size_t>(i - 1)].Name;
+    Check(captions[static_cast<std::size_t>(i)] == expected);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gTachClock = 90000;
+  // Fields are written through the device link, onto the simulated register file.
+  BuildRegisterTable();
+  gSimulationMode = true;
+  InitSimRegisters();
   return 0;
 }
 
@@ -223,7 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 1:
       CheckDuty(in.ConsumeIntegralInRange(0, 255), in.ConsumeFloatingPoint<double>());
-      CheckTyped(in.ConsumeRemainingBytesAsString());
+      if (in.ConsumeBool()) CheckTypedModel(in);
+      else CheckTyped(in.ConsumeRemainingBytesAsString());
       break;
     case 2:
       CheckLimits(in);

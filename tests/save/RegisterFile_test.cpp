@@ -1,5 +1,6 @@
 // The register file's text and its reader, without a window or a chip.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <map>
 #include <vector>
 
@@ -133,45 +135,95 @@ TEST(RegisterFileReader, NoSourceReadsNothing) {
 namespace qmx::regfile {
 namespace {
 
-// A folder in which the user may not create files, holding a file that the user may write: the
-// confirmed replacement is written in place. Root creates files anywhere, so as root the write
-// runs in a child process as the unprivileged user "nobody".
-TEST(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string path = dir.filePath("locked.sav").toStdString();
-  {
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old contents, longer than the new\r\n");
+// A folder in which the user may not create files, holding a file that the user may write, so that
+// the save can only write in place. Root creates files anywhere, so as root the write runs in a
+// child process as the unprivileged user "nobody".
+class WriteWholeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath("locked.sav").toStdString();
   }
-  constexpr uid_t kNobody = 65534;
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
-  }
-  ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), root ? 0755 : 0555), 0);
+  void TearDown() override { chmod(Folder(), 0755); }
 
-  bool written = false;
-  if (root) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const bool ok = setegid(kNobody) == 0 && seteuid(kNobody) == 0 && WriteWholeFile(path, "new\r\n");
-      _exit(ok ? 0 : 1);
+  const char* Folder() const { return folderName.constData(); }
+
+  void Lock(const std::string& old) {
+    {
+      QFile file(QString::fromStdString(path));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old.data(), static_cast<qint64>(old.size()));
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  } else {
-    written = WriteWholeFile(path, "new\r\n");
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(Folder(), root ? 0755 : 0555), 0);
   }
-  chmod(dir.path().toLocal8Bit().constData(), 0755);
-  EXPECT_TRUE(written);
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().toStdString(), "new\r\n");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.sav"});
+
+  // WriteWholeFile's result, under a file-size limit when one is given (a write past it fails with
+  // EFBIG, as on a full disk).
+  bool Write(const std::string& text, long long sizeLimit = -1) {
+    auto write = [&] {
+      if (sizeLimit >= 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(sizeLimit);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+      }
+      return (!root || (setegid(kNobody) == 0 && seteuid(kNobody) == 0)) && WriteWholeFile(path, text);
+    };
+    // Always in a child: the limit and the user stay there.
+    const pid_t child = fork();
+    if (child == 0) _exit(write() ? 0 : 1);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+      ADD_FAILURE() << "no child process";
+      return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::string Bytes() const {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+  QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+  static constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  QTemporaryDir dir;
+  QByteArray folderName = dir.path().toLocal8Bit();
+  std::string path;
+};
+
+TEST_F(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
+  Lock("old contents, longer than the new\r\n");
+  EXPECT_TRUE(Write("new\r\n"));
+  EXPECT_EQ(Bytes(), "new\r\n");
+  EXPECT_EQ(Entries(), QStringList{"locked.sav"});
+}
+
+// A write in place that does not go in whole puts the old bytes back and the old length with them:
+// a limit between the old and the new size, and one inside the old file.
+TEST_F(WriteWholeFileTest, AFailedWriteInPlaceLeavesTheOldFileWhole) {
+  std::string old;
+  for (int i = 0; i < 20; ++i) old += "0x" + std::to_string(10 + i) + "\t0x00\t // old register line\r\n";
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "0x" + std::to_string(10 + i) + "\t0xFF\t // new register line\r\n";
+  for (const long long limit : {static_cast<long long>(old.size()) + 5, static_cast<long long>(old.size()) / 2}) {
+    SCOPED_TRACE(limit);
+    Lock(old);
+    EXPECT_FALSE(Write(text, limit));
+    EXPECT_EQ(Bytes(), old);
+    EXPECT_EQ(Entries(), QStringList{"locked.sav"});
+  }
+  // Without a limit the same text goes in, and a shorter one after it leaves nothing of the longer.
+  EXPECT_TRUE(Write(text));
+  EXPECT_EQ(Bytes(), text);
+  EXPECT_TRUE(Write(old));
+  EXPECT_EQ(Bytes(), old);
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 
 #include <QRegularExpression>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "core/Twips.h"
 #include "platform/runtime/Library.h"
@@ -173,6 +180,63 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Entries(), QStringList({"keep.sav"}));
   EXPECT_TRUE(timer.isActive());
   EXPECT_EQ(windows::Find<frmSave>(), form);
+}
+
+// A path that holds a pipe, a device, a socket or a folder is not replaced by a file: nothing is
+// written, and one message box says why.
+TEST_F(SaveTest, SpecialFilesAreNotReplaced) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* kind;
+    std::function<bool(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"pipe.sav", "a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }},
+      {"folder.sav", "a folder", [](const std::string& p) { return fs::create_directory(p); }},
+      {"socket.sav", "a socket",
+       [](const std::string& p) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (p.size() >= sizeof address.sun_path) return false;
+         p.copy(address.sun_path, p.size());
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         if (fd >= 0) close(fd);
+         return bound;
+       }},
+      // The null device's numbers, made here (root only) rather than touching /dev.
+      {"device.sav", "a device",
+       [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+  };
+  form->chkNotDefaults->setChecked(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    if (!c.make(path)) {
+      ASSERT_STREQ(c.kind, "a device") << "cannot make it";
+      continue;  // only root may make a device node
+    }
+    const fs::file_type type = fs::symlink_status(path).type();
+    boxes.clear();
+    answer = path;
+    form->cmdsave_Click();
+    EXPECT_EQ(fs::symlink_status(path).type(), type);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, "Cannot save to " + path + ": it is " + c.kind + ", not a regular file. Nothing was saved.");
+    EXPECT_EQ(boxes[0].buttons, rt::Buttons::OK);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(windows::Find<frmSave>(), form);
+  }
+  // A link to a pipe is no different; a link to a regular file is saved through.
+  ASSERT_TRUE(fs::exists(Path("pipe.sav")));
+  fs::create_symlink(Path("pipe.sav"), Path("to-pipe.sav"));
+  boxes.clear();
+  answer = Path("to-pipe.sav");
+  form->cmdsave_Click();
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(fs::symlink_status(Path("pipe.sav")).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::symlink_status(Path("to-pipe.sav")).type(), fs::file_type::symlink);
 }
 
 TEST_F(SaveTest, SaveReplacesAnExistingFile) {
