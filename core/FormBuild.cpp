@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVariant>
 
 namespace qmx {
@@ -25,7 +26,9 @@ class ControlGuard : public QObject {
     return guard;
   }
 
+  // Scroll bars are left alone: they only move a view, and a view hands its own wheel turns to them.
   static bool Guards(const QWidget* widget) {
+    if (qobject_cast<const QScrollBar*>(widget) != nullptr) return false;
     return qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
            qobject_cast<const QAbstractSlider*>(widget) != nullptr;
   }

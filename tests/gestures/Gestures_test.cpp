@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "config/ConfigWindows.h"
 #include "config/frmVoltConfig.h"
+#include "core/frmRegMap.h"
 #include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/frmMain.h"
@@ -145,6 +147,24 @@ TEST_F(GesturesTest, AWheelTurnOverTheFocusedListStillChoosesAsBefore) {
   QApplication::sendEvent(form->cmbOC3, &wheel);
   EXPECT_EQ(form->cmbOC3->currentIndex(), 101);
   EXPECT_EQ(ChipWrites(), 1);  // the user's own choice, with the list in hand
+}
+
+TEST_F(GesturesTest, AWheelTurnStillScrollsAListOfRegistersWithoutFocus) {
+  auto* form = static_cast<frmRegMap*>(Open(names::RegMap));
+  ASSERT_NE(form, nullptr);
+  QScrollBar* bar = form->TreeView1->verticalScrollBar();
+  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i) form->TreeView1->topLevelItem(i)->setExpanded(true);
+  QApplication::processEvents();
+  ASSERT_GT(bar->maximum(), 0);
+  form->TreeView1->clearFocus();
+  ASSERT_FALSE(form->TreeView1->hasFocus());
+  ASSERT_FALSE(bar->hasFocus());
+  QWidget* view = form->TreeView1->viewport();
+  const QPointF at = QRectF(view->rect()).center();
+  QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  EXPECT_GT(bar->value(), 0);
 }
 
 TEST_F(GesturesTest, ALongListDropsDownAsABoundedListWithItsCurrentItemInView) {
