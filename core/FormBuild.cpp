@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QVariant>
 
