@@ -94,7 +94,7 @@ QWidget* frmFanConfig::BuildFanTab(int fan) {
 }
 
 void frmFanConfig::Form_Load() {
-  SetFormSize(this, kWidthTwips, kHeightTwips);
+  SetFixedFormSize(this, kWidthTwips, kHeightTwips);
   const std::int32_t both = ReadRegister(gDeviceAddress, 0x13);
   ShowField(chkFullSpeedOnFault, both, kFullSpeedOnFault);
   ShowField(chkMaxSpeedOnFault, both, kMaxSpeedOnFault);

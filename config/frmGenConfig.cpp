@@ -57,7 +57,7 @@ frmGenConfig::frmGenConfig() {
 }
 
 void frmGenConfig::Form_Load() {
-  SetFormSize(this, kWidthTwips, kHeightTwips);
+  SetFixedFormSize(this, kWidthTwips, kHeightTwips);
   const std::int32_t lock = ReadRegister(gDeviceAddress, 0x10);
   ShowField(chkEnableLock, lock, kLock);
   const std::int32_t config1 = ReadRegister(gDeviceAddress, 0x11);

@@ -73,7 +73,6 @@ QComboBox* frmVoltConfig::AddList(QFormLayout* rows, const char* caption, const 
                                   void (frmVoltConfig::*handler)()) {
   auto* list = Named(new QComboBox, name);
   list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  list->setMaxVisibleItems(16);
   connect(list, &QComboBox::activated, this, [this, handler] { (this->*handler)(); });
   auto* label = new QLabel(caption);
   label->setBuddy(list);
@@ -183,7 +182,7 @@ QGroupBox* frmVoltConfig::BuildVIDFrame() {
     lblVID[k]->setLineWidth(2);
     lblVID[k]->setMinimumWidth(22);
     lblVID[k]->setCursor(Qt::PointingHandCursor);
-    lblVID[k]->installEventFilter(this);
+    OnLeftClick(lblVID[k], [this, k] { lblVID_Click(k); });
     grid->addWidget(lblVID[k], 2, 8 - k);
   }
   grid->addWidget(new QLabel("VID Table"), 3, 0);

@@ -79,9 +79,6 @@ class frmVoltConfig : public Form {
   static constexpr int kWidthTwips = 9090;
   static constexpr int kHeightTwips = 6750;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QWidget* BuildGeneralTab();
   QWidget* BuildVIDDACTab();

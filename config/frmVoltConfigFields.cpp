@@ -165,14 +165,4 @@ void frmVoltConfig::lblVID_Click(int index) {
   WriteRegister(gDeviceAddress, kVIDRegister, vid);
 }
 
-bool frmVoltConfig::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress)
-    for (int i = 0; i < 8; ++i)
-      if (watched == lblVID[i]) {
-        lblVID_Click(i);
-        return true;
-      }
-  return Form::eventFilter(watched, event);
-}
-
 }  // namespace qmx

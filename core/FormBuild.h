@@ -37,8 +37,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 
 #include "core/Twips.h"
@@ -75,7 +77,27 @@ void FillList(QComboBox* list, std::initializer_list<const char*> items);
 
 // Sets a child window's outer size (frame and title bar included) from its design size in twips.
 // Each design gives either the height or the width first; in Qt both are set at once, so the order
-// makes no difference here.
+// makes no difference here. It also guards the window's controls (GuardControls).
 void SetFormSize(Form* form, int widthTwips, int heightTwips);
+// The same for a fixed-size window: its frame offers no maximize button and cannot be resized.
+void SetFixedFormSize(Form* form, int widthTwips, int heightTwips);
+
+// Rows that a list shows at most when it drops down; it scrolls to keep the current item in view.
+inline constexpr int kListRows = 16;
+
+// Only a deliberate gesture changes a control. Every list, spin box and slider inside `window`:
+// - a wheel turn over it while it lacks keyboard focus changes nothing, does not give it focus,
+//   and passes on to the window behind it, which scrolls;
+// - a list drops down as a bounded scrolling list (kListRows) with its current item in view.
+// SetFormSize calls it for each child window; the main window calls it for its own controls.
+void GuardControls(QWidget* window);
+
+// Runs `handler` on a click of `target`: the left button pressed on it and released on it.
+// Other buttons, and a press that is released elsewhere, do nothing.
+void OnLeftClick(QWidget* target, std::function<void()> handler);
+
+// Shows in a text box the value that the chip reads back. While the user is typing in the box (it
+// has keyboard focus) what he typed stays; the last value shown replaces it once the box loses focus.
+void ShowReadBack(QLineEdit* box, const QString& text);
 
 }  // namespace qmx

@@ -69,6 +69,7 @@ frmMain::frmMain() {
   BuildMenus();
   BuildToolbar();
   BuildStatusBar();
+  GuardControls(this);  // the device list, as in every child window
 
   // 50 ms, off until start-up switches it on as its last step.
   tmrMaster = new QTimer(this);

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,7 +109,7 @@ void frmRegMap::BuildControls() {
     lblBit[i]->setFont(big);
     lblBit[i]->setAlignment(Qt::AlignCenter);
     lblBit[i]->setCursor(Qt::PointingHandCursor);
-    lblBit[i]->installEventFilter(this);
+    OnLeftClick(lblBit[i], [this, i] { lblBit_Click(i); });
     Place(lblBit[i], 0, kBitTop, 546, kBitHeight);
     lblInfo[i] = Named(new QLabel("X", fraBits), "lblInfo", i);
     lblInfo[i]->setFont(small);
@@ -149,14 +148,7 @@ void frmRegMap::BuildControls() {
 }
 
 bool frmRegMap::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    for (int i = 0; i < 8; ++i) {
-      if (watched == lblBit[i]) {
-        lblBit_Click(i);
-        return true;
-      }
-    }
-  } else if (event->type() == QEvent::KeyPress && (watched == txtDec || watched == txtHex)) {
+  if (event->type() == QEvent::KeyPress && (watched == txtDec || watched == txtHex)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const int code = enter ? kEnterKey : key->key();

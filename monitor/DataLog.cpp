@@ -83,13 +83,13 @@ std::string LogTimeText(double secondsSinceMidnight) {
 
 std::int32_t LogIntervalFromText(std::string_view text) {
   const double value = num::RoundEven(num::LeadingNumber(text));
-  if (std::isnan(value)) return kLogIntervalMin;
-  return static_cast<std::int32_t>(std::clamp(value, double(kLogIntervalMin), double(kLogIntervalMax)));
+  if (std::isnan(value)) return kTypedIntervalMin;
+  return static_cast<std::int32_t>(std::clamp(value, double(kTypedIntervalMin), double(kTypedIntervalMax)));
 }
 
 LogStart StartLogging(const std::array<bool, kLogChannelCount>& ticked, std::string_view intervalText) {
   gLogFileName.clear();
-  const auto path = rt::ChooseFile({rt::FileDialogKind::Open, rt::ProgramFolder(), kLogFilter});
+  const auto path = rt::ChooseFile({rt::FileDialogKind::OpenOrCreate, rt::ProgramFolder(), kLogFilter});
   if (!path || path->empty()) return LogStart::Cancelled;
   gLogFileName = *path;
 

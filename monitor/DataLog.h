@@ -22,8 +22,11 @@ struct LogChannelInfo {
 // Channel i's caption (the header's column name) and frame, for i = 0 to 44.
 const LogChannelInfo& LogChannelAt(int index);
 
+// The spin buttons' range; a typed interval may lie anywhere from 1 ms to the largest 32-bit value.
 inline constexpr int kLogIntervalMin = 10;
 inline constexpr int kLogIntervalMax = 10000;
+inline constexpr std::int32_t kTypedIntervalMin = 1;
+inline constexpr std::int32_t kTypedIntervalMax = 2147483647;
 inline constexpr const char* kLogFilter = "Log Files (*.csv)|*.csv";
 inline constexpr const char* kLogTitle = "QMX6410 Log File";
 inline constexpr const char* kNothingSelected = "At least one item must be selected for logging";
@@ -35,7 +38,8 @@ std::string BuildLogHeader();
 std::string BuildLogLine();
 // "14:03:07.250" for 50587.25 seconds since midnight.
 std::string LogTimeText(double secondsSinceMidnight);
-// The interval box's text as milliseconds: its leading number, halves to even, held within 10 to 10000.
+// The interval box's text as milliseconds: its leading number, halves to even; 0 or less gives 1, and
+// a number beyond 32 bits the largest 32-bit value.
 std::int32_t LogIntervalFromText(std::string_view text);
 
 enum class LogStart { Cancelled, NothingSelected, FileFailed, Started };

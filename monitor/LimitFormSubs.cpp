@@ -31,7 +31,7 @@ double TachClockTimes60() { return static_cast<double>(gTachClock) * 60.0; }
 
 // All three registers of the gauge are read before any of its sliders is set.
 template <class Decode>
-void SetSliders(frmLimits* form, const GaugeLimits& limits, Decode decode) {
+std::array<std::int16_t, 3> SetSliders(frmLimits* form, const GaugeLimits& limits, Decode decode) {
   std::array<std::int16_t, 3> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ReadRegister(gDeviceAddress, limits.registers[i]);
   kit::LGauge* gauge = form->*limits.gauge;
@@ -39,6 +39,7 @@ void SetSliders(frmLimits* form, const GaugeLimits& limits, Decode decode) {
     gauge->selectNeedle(kit::LGauge::kFirstSlider + static_cast<int>(i));
     gauge->setValue(decode(bytes[i]));
   }
+  return bytes;
 }
 
 template <class Encode>
@@ -63,10 +64,16 @@ void WriteTempGauge(const GaugeLimits& limits, std::int32_t (*encode)(double)) {
   RefreshTempLimits();
 }
 
-void WriteTHGauge(const GaugeLimits& limits) {
+// Two-decimal volts do not always convert back to the code they came from: a slider the user did
+// not move keeps the exact code last read.
+void WriteTHGauge(const GaugeLimits& limits, std::array<std::int16_t, 3>& codesShown) {
   frmLimits* form = Window();
   if (form == nullptr) return;
-  WriteSliders(form, limits, THByte);
+  std::size_t i = 0;
+  WriteSliders(form, limits, [&](double value) {
+    const std::int16_t shown = codesShown[i++];
+    return value == static_cast<double>(THSlider(shown)) ? std::int32_t{shown} : THByte(value);
+  });
   RefreshTHLimits();
 }
 
@@ -204,12 +211,16 @@ void WriteTachLimit() {
 void RefreshTHLimits() {
   frmLimits* form = Window();
   if (form == nullptr) return;
-  SetSliders(form, kTH1, THSlider);
-  SetSliders(form, kTH2, THSlider);
+  form->THCodesShown[0] = SetSliders(form, kTH1, THSlider);
+  form->THCodesShown[1] = SetSliders(form, kTH2, THSlider);
 }
 
-void WriteTH1Limits() { WriteTHGauge(kTH1); }
-void WriteTH2Limits() { WriteTHGauge(kTH2); }
+void WriteTH1Limits() {
+  if (frmLimits* form = Window()) WriteTHGauge(kTH1, form->THCodesShown[0]);
+}
+void WriteTH2Limits() {
+  if (frmLimits* form = Window()) WriteTHGauge(kTH2, form->THCodesShown[1]);
+}
 
 void UpdateTempGauges() {
   frmLimits* form = Window();

@@ -39,11 +39,10 @@ const char* const kTempCaptions[frmAutoGraph::kTempTabs][4] = {
 
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
-// Whole numbers go into the boxes as plain decimal; a box already showing it is left alone, so
-// that a refresh does not move the cursor of a box being typed in.
+// Whole numbers go into the boxes as plain decimal; a box being typed in keeps its text until the
+// user leaves it ("50." must stay "50." for "50.5" to follow).
 void Show(QLineEdit* box, int value) {
-  const QString text = QString::fromStdString(num::Text(static_cast<double>(value)));
-  if (box->text() != text) box->setText(text);
+  ShowReadBack(box, QString::fromStdString(num::Text(static_cast<double>(value))));
 }
 
 QLineEdit* Box(QWidget* parent, const char* name, int index) {

@@ -110,9 +110,10 @@ void frmGraph::txtUpdate_Change() {
 
 void frmGraph::ShowGraph(std::int16_t index) {
   for (kit::Strip* chart : stpGraph) chart->hide();
-  // Sized once here; resizing the window leaves the chart as it is.
+  // Sized once here from the window's outer size, as at load; resizing the window leaves it as it is.
   kit::Strip* chart = stpGraph[index];
-  chart->setGeometry(0, Px(kChartTop), width(), height() - Px(kChartTop) - Px(kChartBottomMargin));
+  const QSize outer = OuterSize();
+  chart->setGeometry(0, Px(kChartTop), outer.width(), outer.height() - Px(kChartTop) - Px(kChartBottomMargin));
   chart->show();
 }
 

@@ -38,8 +38,9 @@ frmHeaters::frmHeaters() {
 void frmHeaters::Form_Load() {
   SetFormSize(this, kWidthTwips, kHeightTwips);
   const std::int16_t status = ReadHeaterLevels();
-  // Only the adapter reports levels; otherwise (or when its read failed) the sliders start at 0.
-  const bool levels = gLinkType == LinkUSB && status == 0;
+  // Only a real adapter reports levels; otherwise (simulation, another link, a failed read) the
+  // transfer buffer holds other bytes and the sliders start at 0.
+  const bool levels = !gSimulationMode && gLinkType == LinkUSB && status == 0;
   for (std::size_t i = 0; i < sldHeater.size(); ++i)
     sldHeater[i]->setValue(levels ? gTransferBuffer[i] / 2.0 : 0.0);
   gHeatersOpen = true;

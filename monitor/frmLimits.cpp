@@ -1,5 +1,6 @@
 #include "monitor/frmLimits.h"
 
+#include <QEvent>
 #include <QTabBar>
 
 #include "core/FormBuild.h"
@@ -54,14 +55,39 @@ const Group kGroups[] = {
      {{true, 19, "CLIM", true}, {true, 20, "PWRGD_FLT", true}, {true, 21, "CROWBAR", true}}},
 };
 
-// A tab page holding one frame, placed where the design puts it on the tab control: the page itself
-// starts below the tab bar, so the bar's height comes off the frame's top.
+// Keeps a tab page's frame where the design puts it in the tab control's own coordinates. The page
+// itself sits below the tab bar and inside the pane's border, known only once the control is laid
+// out: the frame is placed again whenever the page is shown or resized.
+class FrameOnTabControl : public QObject {
+ public:
+  FrameOnTabControl(QTabWidget* tabs, QWidget* page, QWidget* frame)
+      : QObject(page), tabs_(tabs), page_(page), frame_(frame) {
+    page->installEventFilter(this);
+    // Until the first layout: the page's top is about the tab bar's height down.
+    Place(frame, kFrameLeft, kFrameTop - Twips(tabs->tabBar()->sizeHint().height()), kFrameWidth, kFrameHeight);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == page_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+                             event->type() == QEvent::Move)) {
+      const QPoint pageOnTabs = page_->mapTo(tabs_, QPoint(0, 0));
+      frame_->move(QPoint(Px(kFrameLeft), Px(kFrameTop)) - pageOnTabs);
+    }
+    return false;
+  }
+
+ private:
+  QTabWidget* tabs_;
+  QWidget* page_;
+  QWidget* frame_;
+};
+
 QGroupBox* TabFrame(QTabWidget* tabs, const char* tab, const char* name) {
   auto* page = new QWidget;
   tabs->addTab(page, tab);
   auto* frame = Named(new QGroupBox(page), name);
-  const int barTwips = Twips(tabs->tabBar()->sizeHint().height());
-  Place(frame, kFrameLeft, kFrameTop - barTwips, kFrameWidth, kFrameHeight);
+  new FrameOnTabControl(tabs, page, frame);
   return frame;
 }
 
@@ -171,7 +197,7 @@ void frmLimits::BuildGauges() {
 }
 
 void frmLimits::Form_Load() {
-  SetFormSize(this, kWidthTwips, kHeightTwips);
+  SetFixedFormSize(this, kWidthTwips, kHeightTwips);
   RefreshTempLimits();
   RefreshTachLimit();
   RefreshTHLimits();

@@ -54,6 +54,8 @@ class frmLimits : public Form {
   QLabel* Label4;
   QLabel* Label5;
   QPushButton* cmdClose;
+  // The TH limit codes last read, per TH gauge (sliders 2, 3, 4): an untouched slider writes these back.
+  std::array<std::array<std::int16_t, 3>, 2> THCodesShown{};
 
   static constexpr int kWidthTwips = 6960;
   static constexpr int kHeightTwips = 7110;

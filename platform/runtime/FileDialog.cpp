@@ -18,16 +18,22 @@ QString QtFilter(const std::string& filter) {
 
 }  // namespace
 
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), QString::fromStdString(request.initialFolder),
+                                              QtFilter(request.filter));
+  // The path is used as the user gives it: no extension is added, and replacing a file is confirmed.
+  dialog->setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  return dialog;
+}
+
 std::optional<std::string> ChooseFile(const FileDialogRequest& request) {
   if (gHandler) return gHandler(request);
-  const QString folder = QString::fromStdString(request.initialFolder);
-  const QString filter = QtFilter(request.filter);
-  // The path is used as the user gives it: no extension is added, and replacing a file is confirmed.
-  const QString path = request.kind == FileDialogKind::Save
-                           ? QFileDialog::getSaveFileName(nullptr, QString(), folder, filter)
-                           : QFileDialog::getOpenFileName(nullptr, QString(), folder, filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  const auto dialog = MakeFileDialog(request);
+  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog->selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return chosen.first().toStdString();
 }
 
 void SetFileDialogHandler(std::function<std::optional<std::string>(const FileDialogRequest&)> handler) {

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QFileDialog;
+
 namespace rt {
 
-enum class FileDialogKind { Open, Save };
+// Open takes only a file that exists; OpenOrCreate also takes a new name (a file to be created);
+// Save asks before replacing a file.
+enum class FileDialogKind { Open, OpenOrCreate, Save };
 
 struct FileDialogRequest {
   FileDialogKind kind;
@@ -17,6 +22,8 @@ struct FileDialogRequest {
 
 // The chosen path, or nothing on Cancel.
 std::optional<std::string> ChooseFile(const FileDialogRequest& request);
+// The dialog that ChooseFile shows for a request, set up but not shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request);
 // An empty handler restores the real dialog.
 void SetFileDialogHandler(std::function<std::optional<std::string>(const FileDialogRequest&)> handler);
 

@@ -83,9 +83,14 @@ std::string HexByte(int value) {
   return (digits.size() < 2 ? "0x0" : "0x") + digits;
 }
 
-double LeadingNumber(std::string_view text) {
+double LeadingNumber(std::string_view typed) {
+  // Blanks anywhere in the number are ignored: "1 2" is 12, "- 5" is -5.
+  std::string compact;
+  compact.reserve(typed.size());
+  for (const char c : typed)
+    if (c != ' ' && c != '\t') compact += c;
+  const std::string_view text = compact;
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };

@@ -23,8 +23,9 @@ std::string Hex(std::int64_t value);
 // "0x" and two upper-case hexadecimal digits: 7 -> "0x07".
 std::string HexByte(int value);
 
-// The decimal number at the start of a text (blanks before it allowed, optional sign, "." as the
-// decimal point, optional exponent); 0 when the text does not start with a number.
+// The decimal number at the start of a text (optional sign, "." as the decimal point, optional
+// exponent; blanks before and inside it are ignored, "- 1 2" gives -12); 0 when the text does not
+// start with a number.
 double LeadingNumber(std::string_view text);
 // The hexadecimal digits at the start of a text, up to the first other character ("1Fh" -> 31);
 // a value beyond maxValue (any limit, also a negative one) is treated as maxValue.

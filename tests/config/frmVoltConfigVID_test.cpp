@@ -93,6 +93,25 @@ TEST_F(VoltConfigVIDTest, ClicksToggleADigitAndWriteTheShownByteWithoutReading) 
   EXPECT_EQ(ShownBits(form), "00000001");
 }
 
+TEST_F(VoltConfigVIDTest, OnlyALeftPressReleasedOnTheSameDigitToggles) {
+  Open();
+  form->SSTab1->setCurrentIndex(1);
+  QApplication::processEvents();
+  QLabel* digit = form->lblVID[3];
+  const QPoint inside = digit->rect().center();
+  const QPoint outside(digit->width() + 40, inside.y());  // released beyond the digit
+  qmx_board_log_clear();
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) QTest::mouseClick(digit, button, {}, inside);
+  QTest::mousePress(digit, Qt::LeftButton, {}, inside);
+  QTest::mouseRelease(digit, Qt::LeftButton, {}, outside);
+  QTest::mousePress(digit, Qt::LeftButton, {}, inside);  // a press alone writes nothing yet
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ShownBits(form), "00000000");
+  QTest::mouseRelease(digit, Qt::LeftButton, {}, inside);
+  EXPECT_EQ(Writes(), (std::vector<std::pair<int, int>>{{0x55, 0x08}}));
+  EXPECT_EQ(ShownBits(form), "00001000");
+}
+
 TEST_F(VoltConfigVIDTest, ClickWritesTheShownBitsOverAChangeTheTimerHasNotShownYet) {
   Set(0x55, 0x0F);
   Open();

@@ -52,9 +52,14 @@ Extent DecimalExtent(const std::string& t) {
   return e;
 }
 
-void CheckLeadingNumber(const std::string& text) {
-  const double got = num::LeadingNumber(text);
+void CheckLeadingNumber(const std::string& typed) {
+  const double got = num::LeadingNumber(typed);
   Check(std::isfinite(got));
+  // Blanks inside the number are ignored: the text reads as it does without any blank.
+  std::string text;
+  for (const char c : typed)
+    if (c != ' ' && c != '\t') text += c;
+  Check(num::LeadingNumber(text) == got);
   const Extent e = DecimalExtent(text);
   if (e.end == 0) {
     Check(got == 0.0);

@@ -55,13 +55,16 @@ TEST_F(DataLogTest, TimeOfDayWithMilliseconds) {
   for (const auto& c : cases) EXPECT_EQ(LogTimeText(c.seconds), c.text) << c.seconds;
 }
 
-TEST_F(DataLogTest, IntervalTextIsRoundedHalvesToEvenAndHeldWithinItsRange) {
+TEST_F(DataLogTest, IntervalIsTheTypedNumberRoundedFromOneMillisecondToTheLargest32BitValue) {
   const struct {
     const char* text;
     int ms;
-  } cases[] = {{"250.5", 250}, {"251.5", 252}, {"100", 100},  {" 10", 10},        {"9.5", 10},
-               {"0", 10},      {"abc", 10},    {"-50", 10},   {"10000.4", 10000}, {"99999999999", 10000},
-               {"1e400", 10000}, {"300ms", 300}};
+  } cases[] = {{"250.5", 250},           {"251.5", 252},           {"100", 100},         {" 10", 10},
+               {"9.5", 10},              {"5", 5},                 {"1", 1},             {"1.5", 2},
+               {"10001", 10001},         {"123456", 123456},       {"2147483647", 2147483647},
+               {"300ms", 300},           {"1 000", 1000},          {"0.4", 1},           {"0", 1},
+               {"abc", 1},               {"", 1},                  {"-50", 1},           {"-1e400", 1},
+               {"2147483648", 2147483647}, {"99999999999", 2147483647}, {"1e400", 2147483647}};
   for (const auto& c : cases) EXPECT_EQ(LogIntervalFromText(c.text), c.ms) << c.text;
 }
 

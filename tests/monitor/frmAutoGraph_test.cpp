@@ -157,6 +157,27 @@ TEST_F(frmAutoGraphTest, KeystrokesWriteInTurn) {
   EXPECT_EQ(form->FanRecords[0].PWMmax, 100);
 }
 
+TEST_F(frmAutoGraphTest, AFractionTypedKeyByKeyStaysAsTypedUntilTheBoxIsLeft) {
+  Load({{0x7F, 0x80}});
+  QLineEdit* box = form->txtMinPWM[0];
+  QApplication::setActiveWindow(form);
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  box->selectAll();
+  qmx_board_log_clear();
+  std::vector<std::string> shown;
+  for (const char* key : {"5", "0", ".", "5"}) {
+    QTest::keyClicks(box, key);
+    shown.push_back(box->text().toStdString());
+  }
+  EXPECT_EQ(Writes(), (WriteList{{0x7F, 13}, {0x7F, 127}, {0x7F, 127}, {0x7F, 129}}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "50", "50.", "50.5"}));
+  EXPECT_EQ(form->FanRecords[0].PWMmin, 51);  // the read-back is kept, only not shown yet
+  form->txtMaxPWM[0]->setFocus();  // leaving the box shows what the chip holds
+  EXPECT_EQ(box->text(), "51");
+  EXPECT_EQ(Writes().size(), 4u);
+}
+
 TEST_F(frmAutoGraphTest, SpinStepWritesOnce) {
   Load();
   qmx_board_log_clear();

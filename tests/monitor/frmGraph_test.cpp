@@ -187,6 +187,18 @@ TEST_F(frmGraphStartupTest, StartUpOpensChart3AndTheTimerFeedsIt) {
   EXPECT_FALSE(form()->stpGraph[5]->isTraceVisible(1));
 }
 
+TEST_F(frmGraphStartupTest, EveryChoiceSizesTheChartFromTheOuterSizeAsAtLoad) {
+  ASSERT_NE(form(), nullptr);
+  // Inside the main window the form is smaller than its outer size by the sub-window's frame.
+  ASSERT_LT(form()->width(), Px(10335));
+  const QRect area(0, Px(960), Px(10335), Px(8325) - Px(960) - Px(500));  // 689 x 458
+  EXPECT_EQ(form()->stpGraph[3]->geometry(), area);
+  for (int item : {0, 5, 3}) {
+    Choose(form(), item);
+    EXPECT_EQ(form()->stpGraph[static_cast<std::size_t>(item)]->geometry(), area) << item;
+  }
+}
+
 TEST_F(frmGraphStartupTest, MenuAndToolbarRaiseTheOpenWindow) {
   frmGraph* first = form();
   ASSERT_NE(gMainWindow, nullptr);

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include "core/General.h"
 #include "monitor/MonitorWindows.h"
 #include "monitor/frmHeaters.h"
+#include "platform/runtime/Library.h"
 #include "tests/core/Board.h"
 
 namespace qmx {
@@ -65,6 +67,18 @@ TEST_F(frmHeatersTest, OddBytesGiveHalfPercentsAndOtherLinksStartAtZero) {
   form = Open();
   EXPECT_EQ(form->sldHeater[0]->value(), 0.0);
   EXPECT_TRUE(test::BoardCalls("VendorIORequest").empty());
+}
+
+TEST_F(frmHeatersTest, SimulationStartsBothSlidersAtZero) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  rt::SetLibrarySearch(emptyFolder(), false);  // no adapter library: nothing answers the level request
+  gTransferBuffer[0] = 64;  // bytes the poll left in the transfer buffer, not heater levels
+  gTransferBuffer[1] = 32;
+  frmHeaters* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->sldHeater[0]->value(), 0.0);
+  EXPECT_EQ(form->sldHeater[1]->value(), 0.0);
 }
 
 TEST_F(frmHeatersTest, ASliderAtTheEndSendsLevel100ForItsHeater) {

@@ -5,11 +5,13 @@
 #include <QFontMetrics>
 #include <QTabBar>
 #include <QTest>
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "core/General.h"
 #include "core/MasterTimer.h"
+#include "core/Twips.h"
 #include "core/frmMain.h"
 #include "monitor/MonitorWindows.h"
 #include "monitor/frmLimits.h"
@@ -120,9 +122,8 @@ TEST_F(frmLimitsTest, ADragRewritesTheLimitsOfItsGaugeOnlyThenShowsWhatTheChipHo
   Set(0x8F, 0x10);  // 16: beyond the PECI scale, written back as it is
   Set(0x92, 0xEC);
   Set(0x74, 0x40);
-  Set(0x75, 0x04);  // 0.04 V comes back as code 5
+  Set(0x75, 0x04);  // 0.04 V would come back as code 5: untouched, it keeps 4
   Open();
-  const auto th1 = [](int reg) { return int(VoltsToLimitCode(LimitCodeToVolts(static_cast<std::int16_t>(Get(reg))))); };
   struct Case {
     const char* name;
     kit::LGauge* gauge;
@@ -137,7 +138,7 @@ TEST_F(frmLimitsTest, ADragRewritesTheLimitsOfItsGaugeOnlyThenShowsWhatTheChipHo
       {"PECI Tcontrol to 1", form->ggePECI, 4, true, {{0x8E, 0x80}, {0x8F, 0x10}, {0x92, 0x01}}, {-128, 16, 1}},
       {"tach to 12000", form->ggeFan, 3, true, {{0x7D, 0xC2}, {0x7E, 0x01}}, {12000}},
       {"tach to 0", form->ggeFan, 3, false, {{0x7D, 0xFF}, {0x7E, 0xFF}}, {0}},
-      {"TH1 high to 2.25 V", form->ggeTH1, 2, true, {{0x74, 0xFF}, {0x75, 0x05}, {0x76, th1(0x76)}}, {}},
+      {"TH1 high to 2.25 V", form->ggeTH1, 2, true, {{0x74, 0xFF}, {0x75, 0x04}, {0x76, Get(0x76)}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +153,37 @@ TEST_F(frmLimitsTest, ADragRewritesTheLimitsOfItsGaugeOnlyThenShowsWhatTheChipHo
     }
   }
   EXPECT_EQ(Sliders(form->ggeTH1), (std::vector<double>{2.24f, 0.04f, LimitCodeToVolts(static_cast<std::int16_t>(Get(0x76)))}));
+}
+
+// Two-decimal volts miss the code they came from for 31 of the 256 codes; a limit the user did not
+// touch must come back byte for byte however the third one moves.
+TEST_F(frmLimitsTest, DraggingOneTHLimitLeavesTheOtherTwoByteIdenticalForEveryCode) {
+  Open();
+  struct Case {
+    kit::LGauge* gauge;
+    int dragged;                   // slider number
+    std::array<int, 3> registers;  // sliders 2, 3, 4
+    void (*onDrag)();  // what the gauge's limit-dragged event runs
+  } cases[] = {{form->ggeTH1, 3, {0x74, 0x75, 0x76}, WriteTH1Limits},
+               {form->ggeTH2, 2, {0x77, 0x78, 0x79}, WriteTH2Limits},
+               {form->ggeTH1, 4, {0x74, 0x75, 0x76}, WriteTH1Limits}};
+  int drifted = 0;
+  for (const Case& c : cases) {
+    for (int code = 0; code < 256; ++code) {
+      SCOPED_TRACE(::testing::Message() << c.gauge->objectName().toStdString() << " code " << code);
+      for (int reg : c.registers) Set(reg, code);
+      RefreshTHLimits();  // the window shows what it last read
+      if (VoltsToLimitCode(LimitCodeToVolts(static_cast<std::int16_t>(code))) != float(code)) ++drifted;
+      c.gauge->selectNeedle(c.dragged);
+      c.gauge->setValue(1.0f);  // where the user's drag left the slider: code 114
+      qmx_board_log_clear();
+      c.onDrag();
+      Writes expected;
+      for (int i = 0; i < 3; ++i) expected.emplace_back(c.registers[i], i + 2 == c.dragged ? 114 : code);
+      EXPECT_EQ(WritesSeen(), expected);
+    }
+  }
+  EXPECT_EQ(drifted, 3 * 31);  // the codes that a round trip through volts would move
 }
 
 TEST_F(frmLimitsTest, TheTimerHookSetsNeedlesAndCaptionsFromTheSnapshot) {
@@ -291,7 +323,11 @@ TEST_F(frmLimitsTest, ControlsCarryTheirNamesTabsAndTips) {
   for (int i = 0; i < 4; ++i) {
     form->SSTab1->setCurrentIndex(i);
     QApplication::processEvents();
-    EXPECT_TRUE(tabs->widget(i)->rect().contains(tabs->widget(i)->findChild<QGroupBox*>(frames[i])->geometry())) << i;
+    auto* frame = tabs->widget(i)->findChild<QGroupBox*>(frames[i]);
+    EXPECT_TRUE(tabs->widget(i)->rect().contains(frame->geometry())) << i;
+    // At 360, 720 twips in the tab control, whatever the tab bar's height and the pane's border.
+    EXPECT_EQ(frame->mapTo(tabs, QPoint(0, 0)), QPoint(Px(360), Px(720))) << i;
+    EXPECT_EQ(frame->size(), QSize(Px(6135), Px(4815))) << i;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -104,7 +105,7 @@ TEST_F(frmLoggingTest, SelectAllTicksOnlyEnabledBoxesAndDeselectAllUnticksEveryB
 TEST_F(frmLoggingTest, StartAppendsTheBlockAndEachStartAddsOneMore) {
   StartWith05("250.5");
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].kind, rt::FileDialogKind::Open);
+  EXPECT_EQ(requests[0].kind, rt::FileDialogKind::OpenOrCreate);  // a new file is created
   EXPECT_EQ(requests[0].initialFolder, rt::ProgramFolder());
   EXPECT_EQ(requests[0].filter, "Log Files (*.csv)|*.csv");
   EXPECT_TRUE(gLogActive);
@@ -123,6 +124,32 @@ TEST_F(frmLoggingTest, StartAppendsTheBlockAndEachStartAddsOneMore) {
   StartWith05("251.5");
   EXPECT_EQ(gLogInterval, 252);
   EXPECT_EQ(ReadFile(Path("run.csv")), std::string(kBlock05) + kBlock05);
+}
+
+TEST_F(frmLoggingTest, TheStartDialogTakesANewFileNameWhileTheRecallDialogWantsAnExistingFile) {
+  const std::string fresh = Path("new.csv");
+  ASSERT_FALSE(QFile::exists(QString::fromStdString(fresh)));
+  auto dialog = rt::MakeFileDialog({rt::FileDialogKind::OpenOrCreate, dir.path().toStdString(), kLogFilter});
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->selectFile(QString::fromStdString(fresh));
+  QMetaObject::invokeMethod(dialog.get(), "accept");  // never shown: only its verdict on the name is asked
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  ASSERT_EQ(dialog->selectedFiles().size(), 1);
+  EXPECT_EQ(dialog->selectedFiles().first().toStdString(), fresh);
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+  // Recall of a register file still takes only a file that is there; saving asks before replacing.
+  EXPECT_EQ(rt::MakeFileDialog({rt::FileDialogKind::Open, {}, kLogFilter})->fileMode(), QFileDialog::ExistingFile);
+  const auto save = rt::MakeFileDialog({rt::FileDialogKind::Save, {}, kLogFilter});
+  EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(save->nameFilters(), QStringList{"Log Files (*.csv)"});
+
+  // Logging into that new file creates it.
+  answer = fresh;
+  StartWith05("5");
+  EXPECT_TRUE(gLogActive);
+  EXPECT_EQ(gLogInterval, 5);
+  EXPECT_EQ(ReadFile(fresh), kBlock05);
 }
 
 TEST_F(frmLoggingTest, CancelAnEmptyNameOrNoSelectionLeaveLoggingOff) {

@@ -74,6 +74,17 @@ TEST(NumberText, LeadingNumbers) {
   EXPECT_EQ(num::LeadingNumber("0e999999"), 0);
 }
 
+TEST(NumberText, BlanksInsideADecimalNumberAreIgnoredButNotInsideAHexOne) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"1 2", 12},      {"- 5", -5},     {"  -  3  ", -3}, {"1 . 5", 1.5}, {"+ 4\t2", 42},
+               {"2 e 2", 200},   {"1 2abc 3", 12}, {" ", 0},         {"- ", 0},      {"1 2.5 x", 12.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(num::LeadingNumber(c.text), c.value) << c.text;
+  EXPECT_EQ(num::LeadingHex("1 F"), 1);
+  EXPECT_EQ(num::LeadingHex(" 1F"), 0);
+}
+
 TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
   EXPECT_EQ(num::LeadingHex("1Fh"), 31);
   EXPECT_EQ(num::LeadingHex("a0"), 160);

@@ -207,6 +207,12 @@ TEST_F(RegMapTest, OnlyTheLeftButtonTogglesABit) {
     EXPECT_EQ(gSimRegisters[0x11], 7) << button;
     EXPECT_EQ(Bits(), "00000111") << button;
   }
+  // A press dragged off the bit before its release is no click either.
+  const QPoint inside = form->lblBit[0]->rect().center();
+  QTest::mousePress(form->lblBit[0], Qt::LeftButton, {}, inside);
+  QTest::mouseRelease(form->lblBit[0], Qt::LeftButton, {}, inside + QPoint(form->lblBit[0]->width(), 0));
+  EXPECT_EQ(gSimRegisters[0x11], 7);
+  EXPECT_EQ(Bits(), "00000111");
 }
 
 TEST_F(RegMapTest, ReopeningKeepsOnePrefixAndNodeClicksStillShowRegisters) {
