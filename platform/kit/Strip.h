@@ -189,6 +189,7 @@ class Strip : public QWidget {
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
   void paintLabels(QPainter& p) const;
+  void paintLabelGrounds(QPainter& p, const Frame& f) const;
   /// Queues a repaint for when the X-Y points differ from those last shown.
   void pointsChanged();
   QPointF labelPosition(const Label& label, double plotLeft) const;
