@@ -31,6 +31,7 @@ const Known* KnownByName(const std::string& name) {
 }
 std::function<void(Form*)> gShow;
 std::function<void(Form*)> gRaise;
+std::function<void(Form*, QPoint)> gMoveTo;
 std::function<void()> gMainUnload;
 bool gUnloading = false;
 
@@ -76,6 +77,13 @@ void Raise(Form* form) {
   if (form == nullptr) return;
   if (gRaise) gRaise(form);
   else form->raise();
+}
+
+void MoveTo(Form* form, QPoint topLeft) {
+  if (form == nullptr) return;
+  if (gMoveTo) gMoveTo(form, topLeft);
+  else if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->move(topLeft);
+  else form->move(topLeft);
 }
 
 void Unload(Form* form) {
@@ -136,9 +144,11 @@ std::string NameOf(Form* form) {
   return {};
 }
 
-void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise) {
+void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise,
+             std::function<void(Form*, QPoint)> moveTo) {
   gShow = std::move(show);
   gRaise = std::move(raise);
+  gMoveTo = std::move(moveTo);
 }
 
 void SetMainWindowUnload(std::function<void()> unload) { gMainUnload = std::move(unload); }
@@ -148,6 +158,7 @@ void ResetRegistry() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   gShow = nullptr;
   gRaise = nullptr;
+  gMoveTo = nullptr;
   gMainUnload = nullptr;
 }
 

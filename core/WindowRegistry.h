@@ -39,6 +39,8 @@ Form* Load(std::type_index type, const Factory& factory);
 Form* Find(std::type_index type);
 void Show(Form* form);
 void Raise(Form* form);
+// Puts a shown window's frame at a designed place; the host keeps it inside its area where it fits.
+void MoveTo(Form* form, QPoint topLeft);
 void Unload(Form* form);
 // Loaded child windows, oldest load first.
 std::vector<Form*> LoadedInOrder();
@@ -79,7 +81,8 @@ Form* OpenByName(const std::string& name, bool raise);
 std::string NameOf(Form* form);
 
 // Where child windows show: the main window installs its MDI area here.
-void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise);
+void SetHost(std::function<void(Form*)> show, std::function<void(Form*)> raise,
+             std::function<void(Form*, QPoint)> moveTo = nullptr);
 // The main window takes part in "unload every window" with its own unload step.
 void SetMainWindowUnload(std::function<void()> unload);
 void ResetRegistry();

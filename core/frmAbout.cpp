@@ -76,11 +76,12 @@ void frmAbout::Form_Load() {
   adjustSize();
   windows::Show(this);
   // Centred on the main window, 1500 twips above its middle, in the child area's coordinates.
+  // Kept inside the area where it fits there.
   QWidget* outer = parentWidget() ? parentWidget() : this;
   if (gMainWindow != nullptr) {
     const QSize main = gMainWindow->frameGeometry().size();
     const QSize own = outer->frameGeometry().size();
-    outer->move(main.width() / 2 - own.width() / 2, main.height() / 2 - own.height() / 2 - Px(1500));
+    windows::MoveTo(this, {main.width() / 2 - own.width() / 2, main.height() / 2 - own.height() / 2 - Px(1500)});
   }
 }
 

@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <QSettings>
+#include <QStyle>
 
+#include "core/ChildPlacement.h"
 #include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/MasterTimer.h"
@@ -65,6 +67,9 @@ frmMain::frmMain() {
   mdiArea = new QMdiArea(this);
   mdiArea->setObjectName("mdiArea");
   mdiArea->setBackground(QColor(171, 171, 171));
+  // Frames that reach past the visible area stay reachable: the area scrolls to them.
+  mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea);
   BuildMenus();
   BuildToolbar();
@@ -90,6 +95,9 @@ frmMain::frmMain() {
           // A designed outer size is the sub-window's; otherwise the form keeps its own size inside.
           if (form->OuterSize().isValid()) sub->resize(form->OuterSize());
           else sub->resize(form->size() + (sub->size() - sub->contentsRect().size()));
+          // Placed by its full size: the area's own placement saw the frame before it had it.
+          const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+          sub->move(PlaceNewChild(mdiArea->viewport()->rect(), sub->size(), OtherFrames(sub), step));
         }
         sub->show();
         form->show();
@@ -101,6 +109,11 @@ frmMain::frmMain() {
         } else {
           form->raise();
         }
+      },
+      [this](Form* form, QPoint topLeft) {
+        QWidget* outer = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (outer == nullptr) outer = form;
+        outer->move(KeepInside(mdiArea->viewport()->rect(), QRect(topLeft, outer->size())));
       });
   windows::SetMainWindowUnload([this] { MDIForm_Unload(); });
 }
@@ -162,6 +175,13 @@ void frmMain::BuildMenus() {
       {mnuAbout, &frmMain::mnuAbout_Click},
   };
   for (auto [action, handler] : handlers) connect(action, &QAction::triggered, this, handler);
+}
+
+std::vector<QRect> frmMain::OtherFrames(const QMdiSubWindow* own) const {
+  std::vector<QRect> frames;
+  for (const QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (sub != own && sub->isVisible() && !sub->isMinimized()) frames.push_back(sub->geometry());
+  return frames;
 }
 
 void frmMain::FillWindowMenu() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -70,6 +71,8 @@ class frmMain : public QMainWindow {
   void RestorePlacement();
   void DeviceSearch();
   void FillWindowMenu();
+  // Frames of the other shown child windows, in the MDI area's visible coordinates.
+  std::vector<QRect> OtherFrames(const QMdiSubWindow* own) const;
   void UpdateClockPanels();
 
   QTimer* clockTimer_;

@@ -19,7 +19,6 @@ struct TablePoint {
   bool operator==(const TablePoint&) const = default;
 };
 
-inline constexpr std::int16_t kEndMark = -1000;  // X of the point that ends a list
 inline constexpr int kTableSources = 8;
 inline constexpr int kTablePoints = 11;
 inline constexpr int kCurveSlots = 11;  // points tried per curve
@@ -35,6 +34,10 @@ using PointTable = std::array<PointList, kTableSources>;
 struct TransferTables {
   PointTable Curves{};
   PointTable Hysteresis{};
+  // Points each list holds. Lists end by count, not by a mark: any whole number of degrees, -1000
+  // included, is a coordinate that a zoomed view can need.
+  std::array<int, kTableSources> CurveCount{};
+  std::array<int, kTableSources> StepCount{};
 };
 
 // The temperature span above Tmin over which source's ramp rises from PWMmin to PWMmax (0 when
@@ -53,9 +56,12 @@ struct PlotCall {
   bool operator==(const PlotCall&) const = default;
 };
 
-// What the tables add to the chart, in order: every curve, then every hysteresis step. Cuts count
-// to 3; curve points right of `right` are skipped, step points pulled in to it (also in the table).
-std::vector<PlotCall> CurvePlotCalls(TransferTables& tables, std::int16_t& count, double right);
+// What the tables add to the chart for the visible range that ends at `right` and is `width` wide,
+// in order: every curve, then every hysteresis step. Cuts count to 3. Each curve and step is cut at
+// the range's edges, the cut points found on their segments, so that the chart shows inside the
+// range just what a wider range shows there; a curve's flat ends reach at least its outermost
+// corners. Step points right of the range are also pulled in to it in the table.
+std::vector<PlotCall> CurvePlotCalls(TransferTables& tables, std::int16_t& count, double right, double width);
 // Operating points of the record's temperature sources: each measured temperature below 130 °C
 // against the fan's measured duty, twice on channel j + 7.
 std::vector<PlotCall> OperatingPointCalls(const FanControlRecord& record, const MeasurementSnapshot& snapshot,

@@ -77,7 +77,7 @@ float frmAutoGraph::GetPWMAtTherm(std::int16_t Fan, std::int16_t Source) const {
 }
 
 void frmAutoGraph::PlotCurvePoints(TransferTables& Tables, std::int16_t& Count) {
-  for (const PlotCall& p : CurvePlotCalls(Tables, Count, stpGraph->visibleRight()))
+  for (const PlotCall& p : CurvePlotCalls(Tables, Count, stpGraph->visibleRight(), stpGraph->visibleWidth()))
     stpGraph->plotPoint(p.Channel, p.X, p.Y);
 }
 

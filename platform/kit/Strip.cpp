@@ -135,14 +135,34 @@ void Strip::setTimeFormat(const QString& format) {
 
 void Strip::clear() {
   for (Trace& t : traces_) t.points.clear();
-  update();
+  pointsChanged();
 }
 
 void Strip::plotPoint(int channel, double x, double y) {
   if (!validTrace(channel) || traces_[channel].points.size() >= kMaxPoints) return;
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   traces_[channel].points.append(QPointF(x, y));
-  update();
+  pointsChanged();
+}
+
+// A program that redraws by clearing and plotting everything again usually plots what it plotted
+// before: the points are compared once the program is done, and the chart is repainted only when
+// they differ from what it last showed.
+void Strip::pointsChanged() {
+  if (pointsCheckQueued_) return;
+  pointsCheckQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        pointsCheckQueued_ = false;
+        bool same = true;
+        for (int c = 0; c < kTraceCount; ++c) {
+          same = same && shownPoints_[c] == traces_[c].points;
+          shownPoints_[c] = traces_[c].points;
+        }
+        if (!same) update();
+      },
+      Qt::QueuedConnection);
 }
 
 QVector<QPointF> Strip::points(int channel) const {
@@ -170,7 +190,7 @@ void Strip::setLabel(int index, const QString& text, double xFraction, double yF
 }
 
 void Strip::setLabelText(int index, const QString& text) {
-  if (index < 0 || index >= kLabelCount) return;
+  if (index < 0 || index >= kLabelCount || labels_[index].text == text) return;
   labels_[index].text = text;
   update();
 }

@@ -189,6 +189,9 @@ class Strip : public QWidget {
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
   void paintLabels(QPainter& p) const;
+  void paintLabelGrounds(QPainter& p, const Frame& f) const;
+  /// Queues a repaint for when the X-Y points differ from those last shown.
+  void pointsChanged();
   QPointF labelPosition(const Label& label, double plotLeft) const;
 
   // The strip chart's backing images (StripCache.cpp).
@@ -229,6 +232,8 @@ class Strip : public QWidget {
   qint64 timeBase_ = 0;  // clock time of the first value; history times are ms after it
   bool haveBase_ = false;
   Range xRange_{0.0, 100.0};
+  std::array<QVector<QPointF>, kTraceCount> shownPoints_;  // X-Y points as the chart last compared them
+  bool pointsCheckQueued_ = false;
 
   ZoomHandle dragHandle_ = ZoomHandle::None;
   QPointF dragStart_;

@@ -219,6 +219,7 @@ void Strip::paintEvent(QPaintEvent* e) {
   p.fillRect(rect(), kBackground);
   p.fillRect(f.layout.plot, Qt::white);
   paintAxes(p, f);
+  paintLabelGrounds(p, f);
   p.save();
   p.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
   paintXYChannels(p, f);
@@ -252,6 +253,18 @@ QPointF Strip::labelPosition(const Label& l, double plotLeft) const {
   // At fractions of the chart's width and height, but never left of the plot, where the axis numbers
   // stand.
   return {std::max(l.x * width(), plotLeft + kLabelGap), l.y * height()};
+}
+
+void Strip::paintLabelGrounds(QPainter& p, const Frame& f) const {
+  // Grid lines stop short of a label's text, so that none reads as striking it through; the
+  // channels are drawn after, over the ground, as over the rest of the plot.
+  const QFontMetricsF lfm(xyLabelFont(font(), height()));
+  const QRect plot = f.layout.plot.toAlignedRect();
+  for (const Label& l : labels_) {
+    if (l.text.isEmpty()) continue;
+    const QRectF text(labelPosition(l, f.layout.plot.left()), QSizeF(lfm.horizontalAdvance(l.text), lfm.height()));
+    p.fillRect(text.adjusted(-2, -1, 2, 1).toAlignedRect() & plot, Qt::white);
+  }
 }
 
 void Strip::paintLabels(QPainter& p) const {

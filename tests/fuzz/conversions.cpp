@@ -219,29 +219,26 @@ void CheckCurves(FuzzedDataProvider& in) {
   TransferTables tables = BuildTransferTables(record, right, width);
   const int built = std::clamp<int>(record.Count, 0, kSourceSlots);
   for (int j = 0; j < kTableSources; ++j) {
-    int curve = 0;
-    while (curve < kTablePoints && tables.Curves[j][curve].X != kEndMark) ++curve;
-    int step = 0;
-    while (step < kTablePoints && tables.Hysteresis[j][step].X != kEndMark) ++step;
+    const int curve = tables.CurveCount[j];
+    const int step = tables.StepCount[j];
     if (j >= built) {
       // Lists of no source stay as the table started: all zero.
       for (int k = 0; k < kTablePoints; ++k)
         Check(tables.Curves[j][k] == TablePoint{} && tables.Hysteresis[j][k] == TablePoint{});
       continue;
     }
-    Check(curve <= 8 && step <= 3);
+    Check(curve >= 2 && curve <= 8 && step >= 0 && step <= 3);
     for (int k = 0; realistic && k < curve; ++k) Check(tables.Curves[j][k].Y >= 0 && tables.Curves[j][k].Y <= 100);
   }
   std::int16_t count = record.Count;
-  const std::vector<PlotCall> calls = CurvePlotCalls(tables, count, right);
+  const std::vector<PlotCall> calls = CurvePlotCalls(tables, count, right, width);
   Check(count <= kDrawnSources);
   for (const PlotCall& call : calls) {
     const bool curve = call.Channel >= 0 && call.Channel < kDrawnSources;
     const bool step = call.Channel >= kStepChannel && call.Channel < kStepChannel + kDrawnSources;
     Check(curve || step);
     Check(call.Channel % kStepChannel < count);
-    if (curve) Check(call.X <= right);
-    if (step) Check(call.X <= std::max(right, num::RoundEven(right)));
+    Check(call.X >= right - width && call.X <= right);  // cut at the view's edges
   }
   MeasurementSnapshot snapshot;
   snapshot.Temperature[0] = static_cast<float>(in.ConsumeFloatingPointInRange(-300.0, 300.0));

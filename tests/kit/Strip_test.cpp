@@ -1,5 +1,6 @@
 #include "platform/kit/Strip.h"
 
+#include "platform/kit/StripColours.h"
 #include "tests/kit/KitTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,41 @@ TEST(StripXY, LabelsStayOffTheAxisNumbers) {
         ASSERT_FALSE(qRed(p) - qGreen(p) > 40 && qRed(p) - qBlue(p) > 40) << x << "," << y;
       }
   }
+}
+
+// A label that stands on a grid line is not struck through by it: the line stops short of the
+// label's text, while a curve drawn there still passes over the label.
+TEST(StripXY, GridLinesStopShortOfLabelsButCurvesDoNot) {
+  const QRgb grid = kit::kGrid.rgb();
+  int found = 0;
+  for (int h = 300; h <= 720 && found < 3; h += 7) {
+    Strip plot(Strip::Mode::XYPlot);
+    plot.resize(560, h);
+    plot.setVisibleRange(130, 130);
+    plot.setYRange(Strip::Axis::Y, 0, 105);
+    const QImage bare = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    plot.setLabel(0, "Fan2", 0.09, 0.06);
+    const QPointF at = plot.labelPosition(0);
+    const QFontMetricsF fm(kit::xyLabelFont(plot.font(), h));
+    const QRect text = QRectF(at, QSizeF(fm.horizontalAdvance("Fan2"), fm.height())).toAlignedRect();
+    // A grid row through the letters, between their top and their baseline.
+    int row = -1;
+    for (int y = int(at.y()) + 1; y < int(at.y() + fm.ascent()) - 1; ++y)
+      if (bare.pixel(text.left(), y) == grid && bare.pixel(text.right(), y) == grid) row = y;
+    if (row < 0) continue;
+    ++found;
+    SCOPED_TRACE(testing::Message() << "height " << h << ", grid row " << row);
+    const QRectF area = plot.currentLayout().plot;
+    const double x = kit::pixelToValue(text.center().x() + 0.5, {0, 130}, area.left(), area.right());
+    plot.plotPoint(0, x, 0);  // a curve straight up through the label
+    plot.plotPoint(0, x, 105);
+    const QImage img = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int gridPixels = 0;
+    for (int c = text.left(); c <= text.right(); ++c) gridPixels += img.pixel(c, row) == grid;
+    EXPECT_EQ(gridPixels, 0);
+    EXPECT_GT(kittest::countColour(img.copy(text), Qt::red, 60), 0);
+  }
+  EXPECT_GT(found, 0);
 }
 
 namespace {

@@ -85,11 +85,57 @@ TEST_F(frmAutoGraphPlotTest, VisibleRangeIsReadOnEveryDrawing) {
   Load({{0x16, 0x02}});
   form->stpGraph->setVisibleRange(38, 40);
   form->DrawTransferCurves();
-  EXPECT_EQ(form->stpGraph->points(0), (Points{{-2, 0}, {26, 0}, {26, 50}, {37, 100}}));
+  // Cut at 38 °C on the ramp to 100 % at 58 °C: no line to the 100 % beyond the view.
+  EXPECT_EQ(form->stpGraph->points(0), (Points{{-2, 0}, {26, 0}, {26, 50}, {38, 68.75}}));
   form->stpGraph->setVisibleRange(1e9, 1e9);
   form->DrawTransferCurves();
   EXPECT_EQ(form->stpGraph->points(0).front(), QPointF(0, 0));
   EXPECT_EQ(form->stpGraph->points(0).back(), QPointF(32767, 100));
+}
+
+namespace {
+struct PaintCount : QObject {
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+  int paints = 0;
+};
+}  // namespace
+
+// The timer's drawing every 0.5 s repaints the chart only when a point or a label changed.
+TEST_F(frmAutoGraphPlotTest, TimerDrawingRepaintsOnlyWhatChanged) {
+  // The queued comparison, then the paint it asks for.
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  Load({{0x16, 0x02}});
+  gSnapshot.Temperature[0] = 45.25f;
+  gSnapshot.DutyCycle[0] = 50;
+  form->PlotAFCTemps();
+  settle();
+  PaintCount count(form->stpGraph);
+  for (int i = 0; i < 4; ++i) {
+    form->PlotAFCTemps();
+    settle();
+  }
+  EXPECT_EQ(count.paints, 0);
+  gSnapshot.Temperature[0] = 45.5f;  // the operating point moves
+  form->PlotAFCTemps();
+  settle();
+  EXPECT_EQ(count.paints, 1);
+  form->tbPWM->setCurrentIndex(1);  // other labels and curves
+  settle();
+  EXPECT_GE(count.paints, 2);
+  form->tbPWM->setCurrentIndex(0);
+  form->PlotAFCTemps();
+  settle();
+  const int settled = count.paints;
+  form->stpGraph->setLabelText(0, "Fan1");  // the same text again
+  form->PlotAFCTemps();
+  settle();
+  EXPECT_EQ(count.paints, settled);
 }
 
 TEST_F(frmAutoGraphPlotTest, OpensByNameAndPlotsOnTheTimer) {

@@ -1,0 +1,166 @@
+// Where child windows open in the main window's MDI area.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <filesystem>
+
+#include "config/ConfigWindows.h"
+#include "core/ChildPlacement.h"
+#include "core/frmMain.h"
+#include "monitor/MonitorWindows.h"
+#include "platform/runtime/Settings.h"
+#include "tests/core/Fixture.h"
+
+namespace qmx {
+namespace {
+
+TEST(ChildPlacementTest, FirstFreePlaceThenCascadeInsideTheArea) {
+  const QRect area(0, 0, 1000, 600);
+  struct Case {
+    const char* name;
+    QSize size;
+    std::vector<QRect> others;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"empty area", {400, 300}, {}, {0, 0}},
+      {"right of the first", {400, 300}, {{0, 0, 500, 400}}, {500, 0}},
+      {"below when the right is too narrow", {600, 200}, {{0, 0, 500, 400}}, {0, 400}},
+      {"below the shorter of two", {300, 150}, {{0, 0, 500, 400}, {500, 0, 500, 450}}, {0, 400}},
+      // No free place: the cascade, past the steps that others already start at.
+      {"cascade", {600, 400}, {{0, 0, 700, 500}}, {25, 25}},
+      {"cascade past two", {600, 400}, {{0, 0, 700, 500}, {25, 25, 700, 500}}, {50, 50}},
+      {"cascade full: its first step", {980, 580}, {{0, 0, 990, 590}}, {0, 0}},
+      // Larger than the area: from its edge, the area scrolls to the rest.
+      {"too wide cascades along y", {1200, 300}, {{0, 0, 500, 100}}, {0, 25}},
+      {"too wide", {1200, 300}, {}, {0, 0}},
+      {"too tall cascades along x", {300, 700}, {{0, 0, 300, 700}}, {25, 0}},
+      {"exactly the area", {1000, 600}, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = PlaceNewChild(area, c.size, c.others, 25);
+    EXPECT_EQ(at, c.expected);
+    if (c.size.width() <= area.width() && c.size.height() <= area.height())
+      EXPECT_TRUE(area.contains(QRect(at, c.size)));
+  }
+}
+
+TEST(ChildPlacementTest, KeepInsideMovesTheLeastAndOnlyWhereItFits) {
+  const QRect area(0, 0, 800, 500);
+  EXPECT_EQ(KeepInside(area, {100, 50, 300, 200}), QPoint(100, 50));     // fits where it is
+  EXPECT_EQ(KeepInside(area, {700, -80, 300, 200}), QPoint(500, 0));     // pulled in from two sides
+  EXPECT_EQ(KeepInside(area, {-50, 400, 300, 200}), QPoint(0, 300));
+  EXPECT_EQ(KeepInside(area, {100, -100, 300, 900}), QPoint(100, 0));    // too tall: from the top
+}
+
+// The program as started, at a given main window size: the graph window open, then every window
+// opened in the toolbar's order, then the menus' order, then those no command opens.
+class ChildWindowPlacementTest : public test::CoreFixture, public testing::WithParamInterface<QSize> {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    settingsDir_ = ::testing::TempDir() + "qmx-placement";
+    std::filesystem::remove_all(settingsDir_);
+    rt::SetSettingsFolder(settingsDir_);
+    gSimulationMode = true;
+    InitSimRegisters();
+    SetDeviceName();
+    RegisterMonitorWindows();
+    RegisterConfigWindows();
+    ShowSplashWindow();
+    LoadMainWindow();
+    gMainWindow->showNormal();
+    gMainWindow->setGeometry(0, 0, GetParam().width(), GetParam().height());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    CoreFixture::TearDown();
+    rt::SetSettingsFolder({});
+    std::filesystem::remove_all(settingsDir_);
+  }
+
+  QRect Workspace() const { return gMainWindow->mdiArea->viewport()->rect(); }
+
+  // Opens a window; a frame that is new must lie wholly inside the workspace where it fits.
+  void Open(const std::function<void()>& open, const QString& what) {
+    const auto before = gMainWindow->mdiArea->subWindowList();
+    open();
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : gMainWindow->mdiArea->subWindowList()) {
+      if (before.contains(sub) || !sub->isVisible()) continue;
+      ++opened_;
+      const QRect frame = sub->geometry();
+      if (frame.width() > Workspace().width() || frame.height() > Workspace().height()) continue;
+      EXPECT_TRUE(Workspace().contains(frame))
+          << what.toStdString() << ": " << sub->windowTitle().toStdString() << " at " << frame.x() << ","
+          << frame.y() << " " << frame.width() << "x" << frame.height() << " in " << Workspace().width() << "x"
+          << Workspace().height();
+    }
+  }
+
+  std::string settingsDir_;
+  int opened_ = 0;
+};
+
+TEST_P(ChildWindowPlacementTest, EveryWindowOpensInsideTheWorkspaceOrWithinScrollReach) {
+  Open([] { OpenGraphWindow(); }, "start-up");
+  for (QAction* button : gMainWindow->tbButtons) Open([button] { button->trigger(); }, button->objectName());
+  frmMain* m = gMainWindow;
+  for (QAction* item : {m->mnuSave, m->mnuLog, m->mnuRegMap, m->mnuGraph, m->mnuLimits, m->mnuVoltage,
+                        m->mnuFanConfig, m->mnuPECI, m->mnuGenConfig, m->mnuTHERM, m->mnuAutoControl,
+                        m->mnuManualControl, m->mnuHeaters, m->mnuAbout})
+    Open([item] { item->trigger(); }, item->objectName());
+  for (const char* name : {names::Therm, names::PECI, names::ManualControl, names::Heaters, names::Logging})
+    Open([name] { windows::OpenByName(name, true); }, name);
+  EXPECT_EQ(opened_, 14);
+
+  // Whatever lies outside the workspace now (scroll bars take room too) is within the scroll
+  // bars' reach: each edge of every frame can be brought into view.
+  QMdiArea* area = gMainWindow->mdiArea;
+  QScrollBar* h = area->horizontalScrollBar();
+  QScrollBar* v = area->verticalScrollBar();
+  const auto scrollTo = [&](bool start) {
+    h->setValue(start ? h->minimum() : h->maximum());
+    v->setValue(start ? v->minimum() : v->maximum());
+    QApplication::processEvents();
+  };
+  scrollTo(true);
+  for (QMdiSubWindow* sub : area->subWindowList()) {
+    EXPECT_GE(sub->x(), 0) << sub->windowTitle().toStdString();
+    EXPECT_GE(sub->y(), 0) << sub->windowTitle().toStdString();
+  }
+  scrollTo(false);
+  for (QMdiSubWindow* sub : area->subWindowList()) {
+    EXPECT_LE(sub->geometry().right(), Workspace().right()) << sub->windowTitle().toStdString();
+    EXPECT_LE(sub->geometry().bottom(), Workspace().bottom()) << sub->windowTitle().toStdString();
+  }
+}
+
+// The About window's designed place (centred, 1500 twips above the main window's middle) is kept
+// where the window fits there; otherwise it moves in only as far as needed.
+TEST_P(ChildWindowPlacementTest, AboutKeepsItsDesignedPlaceWhereItFits) {
+  gMainWindow->mnuAbout->trigger();
+  QApplication::processEvents();
+  QWidget* sub = windows::FindByName(names::About)->parentWidget();
+  const QSize main = gMainWindow->frameGeometry().size();
+  const QRect designed(main.width() / 2 - sub->width() / 2, main.height() / 2 - sub->height() / 2 - 100,
+                       sub->width(), sub->height());
+  if (Workspace().contains(designed)) {
+    EXPECT_EQ(sub->geometry(), designed);
+  } else {
+    EXPECT_TRUE(Workspace().contains(sub->geometry()));
+    EXPECT_EQ(sub->x(), designed.x());  // it fits across: only its height moved it
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowSizes, ChildWindowPlacementTest,
+                         testing::Values(QSize(1600, 1000), QSize(1024, 768), QSize(640, 480), QSize(800, 340)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+}  // namespace
+}  // namespace qmx
