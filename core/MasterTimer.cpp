@@ -64,6 +64,8 @@ bool AppendLogLine(const std::string& fileName, const std::string& line) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_type type = fs::status(fileName, error).type();
+  // Opening a named pipe waits for a reader and a device swallows the lines: the log is a file.
+  if (type != fs::file_type::regular && type != fs::file_type::not_found) return false;
   const std::uintmax_t size = type == fs::file_type::regular ? fs::file_size(fileName, error) : 0;
   std::ofstream file(fileName, std::ios::binary | std::ios::app);
   if (!file.is_open()) return false;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 
 #include "core/frmMain.h"
@@ -198,12 +199,16 @@ TEST_F(frmLoggingTest, AppendsGoOnWhileTheWindowIsClosedAndReopeningShowsTheRun)
 }
 
 TEST_F(frmLoggingTest, AFileThatCannotBeWrittenEndsLogging) {
-  // At the start: nothing starts.
-  answer = dir.path().toStdString();  // a folder cannot be opened as a file
-  StartWith05();
-  EXPECT_FALSE(gLogActive);
-  EXPECT_EQ(form->cmdLogData->text(), "Start Logging");
-  EXPECT_EQ(Status(), "Status");
+  // At the start: nothing starts, whether the choice is a folder or a named pipe (which would wait
+  // for a reader for ever).
+  ASSERT_EQ(mkfifo(Path("pipe.csv").c_str(), 0644), 0);
+  for (const std::string& choice : {dir.path().toStdString(), Path("pipe.csv")}) {
+    answer = choice;
+    StartWith05();
+    EXPECT_FALSE(gLogActive) << choice;
+    EXPECT_EQ(form->cmdLogData->text(), "Start Logging");
+    EXPECT_EQ(Status(), "Status");
+  }
 
   // During logging: the first failing append stops it, as Stop does.
   answer = Path("run.csv");
