@@ -1,0 +1,7 @@
+#include "platform/runtime/EventLoop.h"
+
+namespace rt {
+
+void ChooseEventLoop() {}
+
+}  // namespace rt
