@@ -3,6 +3,8 @@
 
 namespace rt {
 
+// Qt's own Unix event loop rather than GLib's, unless the user's environment says otherwise
+// (QT_NO_GLIB set in any way, empty included, is left as it is).
 void ChooseEventLoop();
 
 }  // namespace rt
