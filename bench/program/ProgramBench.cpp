@@ -12,6 +12,7 @@
 //
 //   program_bench [--seconds 60] [--graph-ms 50] [--starts 5] [--offscreen]
 //                 [--event-loop glib|unix] [--compare-event-loops]
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScreen>
 #include <QEventLoop>
@@ -119,6 +120,8 @@ int RunPhase(const Args& a) {
   std::printf("ready\n");
   std::fflush(stdout);
   ticks = 0;
+  long sleeps = 0;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
   const pid_t self = getpid();  // the GUI thread is the main thread
   const ContextSwitches switches0 = ThreadContextSwitches(self, self);
   const double cpu0 = CpuSeconds();
@@ -131,7 +134,7 @@ int RunPhase(const Args& a) {
   const QSize size = qmx::gMainWindow->frameGeometry().size();
   std::printf("result %.4f %ld %ld %.2f %d %.2f %.2f %dx%d\n", 100.0 * cpu / wall, PeakResidentKb(), ResidentKb(),
               ticks / wall, UnexpectedMessageBoxes(), (switches1.voluntary - switches0.voluntary) / wall,
-              (switches1.involuntary - switches0.involuntary) / wall, size.width(), size.height());
+              sleeps / wall, size.width(), size.height());
   std::fflush(stdout);
   CloseProgram();
   return 0;
@@ -148,7 +151,7 @@ struct Figures {
   bool ok = false;
   double cpuPct = 0, xPct = -1;
   long peakKb = 0, finalKb = 0;
-  double ticksPerSecond = 0, wakes = 0, preempted = 0;
+  double ticksPerSecond = 0, wakes = 0, sleeps = 0;
   int boxes = 0;
   char window[32] = "";
   double psensorPct = -1, psensorXPct = -1;
@@ -160,12 +163,18 @@ std::string Self() {
   return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::vector<std::string> ChildEnvironment(const Args& a, const Served* x) {
+// A child of one phase: its event loop ("glib", "unix" or empty for the program's default) and X server.
+struct Run {
+  std::string eventLoop;
+  const Served* x = nullptr;
+};
+
+std::vector<std::string> ChildEnvironment(const Run& run) {
   std::vector<std::string> env;
-  if (x) env = {"DISPLAY=" + x->server.Display(), "QT_QPA_PLATFORM=xcb"};
+  if (run.x) env = {"DISPLAY=" + run.x->server.Display(), "QT_QPA_PLATFORM=xcb"};
   else env = {"QT_QPA_PLATFORM=offscreen"};
-  if (a.eventLoop == "glib") env.push_back("QT_NO_GLIB=");  // set, but empty: GLib's loop
-  else if (a.eventLoop == "unix") env.push_back("QT_NO_GLIB=1");
+  if (run.eventLoop == "glib") env.push_back("QT_NO_GLIB=");  // set, but empty: GLib's loop
+  else if (run.eventLoop == "unix") env.push_back("QT_NO_GLIB=1");
   return env;
 }
 
@@ -188,29 +197,41 @@ void MeasureIdleRates(const std::vector<Served*>& servers) {
     servers[i]->idleRate = (ProcessCpuSeconds(servers[i]->server.process.pid) - cpu0[i]) / wall;
 }
 
-// One phase in a child; the X servers and psensor are sampled over the child's own measuring time.
-Figures RunChild(const Args& a, const char* phase, const Served* x, const Served* other, pid_t psensor) {
-  Figures f;
-  Process child = Spawn({Self(), "--phase", phase, "--seconds", std::to_string(a.seconds), "--graph-ms",
-                         std::to_string(a.graphMs)},
-                        ChildEnvironment(a, x), true);
+// One phase, in one child per run, all at the same time (so that they share the machine's load
+// alike); the X servers and psensor are sampled over the children's measuring time.
+std::vector<Figures> RunChildren(const Args& a, const char* phase, const std::vector<Run>& runs, const Served* other,
+                                 pid_t psensor) {
+  std::vector<Process> children;
+  for (const Run& run : runs)
+    children.push_back(Spawn({Self(), "--phase", phase, "--seconds", std::to_string(a.seconds), "--graph-ms",
+                              std::to_string(a.graphMs)},
+                             ChildEnvironment(run), true));
   std::string line;
-  while (ReadLine(child.out, line) && line != "ready\n") {
-  }
+  for (Process& child : children)
+    while (ReadLine(child.out, line) && line != "ready\n") {
+    }
   auto cpu = [](const Served* d) { return d ? ProcessCpuSeconds(d->server.process.pid) : 0.0; };
-  const double x0 = cpu(x), other0 = cpu(other), p0 = psensor > 0 ? ProcessCpuSeconds(psensor) : 0;
+  std::vector<double> x0;
+  for (const Run& run : runs) x0.push_back(cpu(run.x));
+  const double other0 = cpu(other), p0 = psensor > 0 ? ProcessCpuSeconds(psensor) : 0;
   const double t0 = MonotonicSeconds();
-  const bool result = ReadLine(child.out, line);
+  std::vector<std::string> results(children.size());
+  std::vector<bool> read(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) read[i] = ReadLine(children[i].out, results[i]);
   const double wall = MonotonicSeconds() - t0;
-  if (x) f.xPct = 100.0 * std::max(0.0, (cpu(x) - x0) / wall - x->idleRate);
-  if (psensor > 0) {
-    f.psensorPct = 100.0 * (ProcessCpuSeconds(psensor) - p0) / wall;
-    if (other) f.psensorXPct = 100.0 * std::max(0.0, (cpu(other) - other0) / wall - other->idleRate);
+  std::vector<Figures> figures(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Figures& f = figures[i];
+    if (runs[i].x) f.xPct = 100.0 * std::max(0.0, (cpu(runs[i].x) - x0[i]) / wall - runs[i].x->idleRate);
+    if (psensor > 0) {
+      f.psensorPct = 100.0 * (ProcessCpuSeconds(psensor) - p0) / wall;
+      if (other) f.psensorXPct = 100.0 * std::max(0.0, (cpu(other) - other0) / wall - other->idleRate);
+    }
+    f.ok = read[i] && std::sscanf(results[i].c_str(), "result %lf %ld %ld %lf %d %lf %lf %31s", &f.cpuPct, &f.peakKb,
+                                  &f.finalKb, &f.ticksPerSecond, &f.boxes, &f.wakes, &f.sleeps, f.window) == 8;
+    f.ok = Wait(children[i]) == 0 && f.ok;
   }
-  f.ok = result && std::sscanf(line.c_str(), "result %lf %ld %ld %lf %d %lf %lf %31s", &f.cpuPct, &f.peakKb,
-                               &f.finalKb, &f.ticksPerSecond, &f.boxes, &f.wakes, &f.preempted, f.window) == 8;
-  f.ok = Wait(child) == 0 && f.ok;
-  return f;
+  return figures;
 }
 
 double Median(std::vector<double> v) {
@@ -224,7 +245,7 @@ struct StartFigures {
 };
 
 // Alternating starts of the program and of the bare window; the medians.
-StartFigures MeasureStarts(const Args& a, const Served* x) {
+StartFigures MeasureStarts(const Args& a, const Run& run) {
   const std::string self = Self();
   const std::string bare = self.substr(0, self.rfind('/') + 1) + "bare_window";
   std::vector<double> program, plain;
@@ -232,8 +253,8 @@ StartFigures MeasureStarts(const Args& a, const Served* x) {
   for (int i = 0; i < a.starts; ++i) {
     for (bool isBare : {false, true}) {
       const std::string spawnedAt = std::to_string(MonotonicSeconds());
-      Process child = isBare ? Spawn({bare, "--spawned-at", spawnedAt}, ChildEnvironment(a, x), true)
-                             : Spawn({self, "--phase", "start", "--spawned-at", spawnedAt}, ChildEnvironment(a, x), true);
+      Process child = isBare ? Spawn({bare, "--spawned-at", spawnedAt}, ChildEnvironment(run), true)
+                             : Spawn({self, "--phase", "start", "--spawned-at", spawnedAt}, ChildEnvironment(run), true);
       std::string line;
       double seconds = -1, waits = 0;
       if (ReadLine(child.out, line)) std::sscanf(line.c_str(), "start %lf %lf", &seconds, &waits);
@@ -249,31 +270,46 @@ StartFigures MeasureStarts(const Args& a, const Served* x) {
 }
 
 void PrintRow(const char* label, const Figures& f) {
-  if (!f.ok) return (void)std::printf("%-26s (the phase failed)\n", label);
+  if (!f.ok) return (void)std::printf("%-34s (the phase failed)\n", label);
   char x[16] = "-";
   if (f.xPct >= 0) std::snprintf(x, sizeof x, "%.3f", f.xPct);
-  std::printf("%-26s %10.3f %11s %9.1f %10.1f %8.1f %8.1f %8.2f%s\n", label, f.cpuPct, x, f.wakes, f.preempted,
+  std::printf("%-34s %10.3f %11s %9.1f %9.1f %8.1f %8.1f %8.2f%s\n", label, f.cpuPct, x, f.wakes, f.sleeps,
               f.peakKb / 1024.0, f.finalKb / 1024.0, f.ticksPerSecond, f.boxes ? "  (message boxes shown!)" : "");
 }
 
-void RunPhases(const Args& a, const Served* x, const Served* other, pid_t psensor, const char* loopLabel) {
-  std::printf("\nevent loop: %s\n", loopLabel);
-  std::printf("%-26s %10s %11s %9s %10s %8s %8s %8s\n", "phase", "CPU %core", "X %for it", "wakes/s", "preempt/s",
+const char* LoopLabel(const std::string& loop) {
+  return loop == "glib" ? "GLib's loop" : loop == "unix" ? "Qt's own loop" : "";
+}
+
+// Every phase; with two runs (the two event loops), side by side at the same time.
+void RunPhases(const Args& a, const std::vector<Run>& runs, const Served* other, pid_t psensor) {
+  std::printf("\n%-34s %10s %11s %9s %9s %8s %8s %8s\n", "phase", "CPU %core", "X %for it", "wakes/s", "sleeps/s",
               "peak MB", "final MB", "ticks/s");
-  const Figures main = RunChild(a, "main", x, nullptr, -1);
-  PrintRow("main window only", main);
-  const Figures startup = RunChild(a, "startup", x, nullptr, -1);
-  PrintRow("start-up windows", startup);
-  const Figures all = RunChild(a, "all", x, other, psensor);
-  PrintRow("every window open", all);
-  if (all.ok && all.psensorPct >= 0) {
-    std::printf("%-26s %10.3f %11.3f   (same time as every window open)\n", "psensor, graphs shown", all.psensorPct,
-                all.psensorXPct);
-    if (all.psensorPct > 0)
-      std::printf("%-26s %10.2f %11.2f\n", "qmxeval / psensor", all.cpuPct / all.psensorPct,
-                  all.psensorXPct > 0 ? all.xPct / all.psensorXPct : 0.0);
+  std::vector<Figures> all;
+  for (const char* phase : {"main", "startup", "all"}) {
+    const bool last = phase == std::string("all");
+    const std::vector<Figures> figures = RunChildren(a, phase, runs, last ? other : nullptr, last ? psensor : -1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::string label = std::string(phase == std::string("main")      ? "main window only"
+                                            : phase == std::string("startup") ? "start-up windows"
+                                                                              : "every window open") +
+                                (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : "");
+      PrintRow(label.c_str(), figures[i]);
+    }
+    if (last) all = figures;
   }
-  if (all.ok) std::printf("main window outer size with every window open: %s\n", all.window);
+  const Figures& first = all.front();
+  if (first.ok && first.psensorPct >= 0) {
+    std::printf("%-34s %10.3f %11.3f   (at the same time as every window open)\n", "psensor, graphs shown",
+                first.psensorPct, first.psensorXPct);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      if (all[i].ok && first.psensorPct > 0)
+        std::printf("%-34s %10.2f %11.2f\n",
+                    (std::string("qmxeval / psensor") + (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : ""))
+                        .c_str(),
+                    all[i].cpuPct / first.psensorPct, first.psensorXPct > 0 ? all[i].xPct / first.psensorXPct : 0.0);
+  }
+  if (first.ok) std::printf("main window's outer size with every window open: %s\n", first.window);
 }
 
 }  // namespace
@@ -287,35 +323,36 @@ int main(int argc, char** argv) {
     return a.phase == "start" ? RunStart(a) : RunPhase(a);
   }
 
-  Served x, other;
+  // x: the program's; other: psensor's; third: the second event loop's when comparing them.
+  Served x, other, third;
   const bool real = !a.offscreen && (x.server = StartXServer(90)).number >= 0;
   const bool withPsensor = real && OnPath("psensor") && (other.server = StartXServer(x.server.number + 1)).number >= 0;
-  if (real) MeasureIdleRates(withPsensor ? std::vector<Served*>{&x, &other} : std::vector<Served*>{&x});
+  const bool compare = a.compareEventLoops && (!real || (third.server = StartXServer(x.server.number + 2)).number >= 0);
+  std::vector<Served*> servers;
+  for (Served* s : {&x, &other, &third})
+    if (s->server.number >= 0) servers.push_back(s);
+  if (real) MeasureIdleRates(servers);
   Process psensor;
   if (withPsensor) psensor = Spawn({"psensor"}, {"DISPLAY=" + other.server.Display()}, false);
 
-  std::printf("qmxeval in simulation, %s, %.0f s of real time per phase, graphs at %d ms\n",
-              real ? "under Xvfb (1920x1080, no window manager: the bench maximizes)" : "offscreen (no X server)", a.seconds, a.graphMs);
+  std::printf("qmxeval in simulation, %s, %.0f s of real time per phase, graphs at %d ms, event loop: %s\n",
+              real ? "under Xvfb (1920x1080, no window manager: the bench maximizes)" : "offscreen (no X server)",
+              a.seconds, a.graphMs,
+              compare ? "GLib's and Qt's own side by side" : a.eventLoop.empty() ? "the program's default" : LoopLabel(a.eventLoop));
   if (real)
     std::printf("X %%for it: the X server's CPU during the phase less its idle rate (%.4f %%)%s\n", 100 * x.idleRate,
-                withPsensor ? "; psensor runs on a second Xvfb of its own" : "; psensor is not installed");
-  std::printf("wakes/s: the GUI thread's voluntary context switches (waits that ended); preempt/s: involuntary ones\n");
+                withPsensor ? "; psensor runs on an Xvfb of its own" : "; psensor is not installed");
+  std::printf("wakes/s: the GUI thread's voluntary context switches, every wait that ended (the event loop's and\n"
+              "  those on the X server within a repaint); sleeps/s: the times the event loop ran out of work and\n"
+              "  waited (GLib's loop announces some of its waits twice)\n");
 
   const Served* xp = real ? &x : nullptr;
-  const Served* op = withPsensor ? &other : nullptr;
-  if (a.compareEventLoops) {
-    for (const char* loop : {"glib", "unix"}) {
-      Args b = a;
-      b.eventLoop = loop;
-      RunPhases(b, xp, op, psensor.pid, loop == std::string("glib") ? "GLib's" : "Qt's own Unix one");
-    }
-  } else {
-    RunPhases(a, xp, op, psensor.pid,
-              a.eventLoop == "glib" ? "GLib's" : a.eventLoop == "unix" ? "Qt's own Unix one" : "the program's default");
-  }
+  std::vector<Run> runs = {{compare ? "glib" : a.eventLoop, xp}};
+  if (compare) runs.push_back({"unix", real ? &third : nullptr});
+  RunPhases(a, runs, withPsensor ? &other : nullptr, psensor.pid);
   Stop(psensor);
 
-  const StartFigures s = MeasureStarts(a, xp);
+  const StartFigures s = MeasureStarts(a, runs.front());
   if (s.program > 0 && s.bare > 0)
     std::printf("\nstart-up, median of %d: qmxeval %.3f s less %.3f s of the device search's waits = %.3f s; "
                 "bare Qt main window %.3f s; ratio %.2f\n",
@@ -324,7 +361,6 @@ int main(int argc, char** argv) {
     std::printf("\nstart-up: the measurement failed\n");
   std::printf("goals: every window open at most twice psensor's CPU and X %%for it at most 0.15; start-up windows at "
               "most 0.4 %%core; wakes/s about 22; start-up ratio at most 1.2\n");
-  StopXServer(other.server);
-  StopXServer(x.server);
+  for (Served* server : servers) StopXServer(server->server);
   return 0;
 }
