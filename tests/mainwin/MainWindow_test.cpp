@@ -151,6 +151,11 @@ TEST_F(MainWindowTest, SplashShowsVersionAndFullProgress) {
   EXPECT_EQ(gSplash->ProgressWidth(), 5500);  // 100 x P, P = 55
   EXPECT_TRUE(gSplash->lblProgress->isVisibleTo(gSplash));
   EXPECT_EQ(gSplash->lblProgInfo->text(), "Searching for QMX6410 on USB...");
+  // The bar is light blue from edge to edge.
+  const QImage bar = gSplash->grab(gSplash->lblProgress->geometry()).toImage();
+  ASSERT_FALSE(bar.isNull());
+  for (const QPoint at : {QPoint(0, 0), QPoint(bar.width() / 2, bar.height() / 2), QPoint(bar.width() - 1, bar.height() - 1)})
+    EXPECT_EQ(bar.pixelColor(at), QColor(128, 128, 255)) << at.x() << "," << at.y();
 }
 
 TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
