@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <functional>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMdiSubWindow>
@@ -54,6 +55,23 @@ constexpr ToolbarButton kToolbar[10] = {
     {"AutoControl", "Automatic Fan Control", "AFC"}, {"Alerts", "Limits/Interrupts", ""},
 };
 
+QString DateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+QString TimeText(const QTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
+
+// A fixed size in both directions: only then does a new text leave the layouts around it alone.
+void FixClockPanelSize(QLabel* panel, const std::function<QString(int)>& sample, int samples) {
+  const QFontMetrics metrics = panel->fontMetrics();
+  QString widest;
+  int widestAdvance = -1;
+  for (int i = 0; i < samples; ++i) {
+    const QString text = sample(i);
+    const int advance = metrics.horizontalAdvance(text);
+    if (advance > widestAdvance) widest = text, widestAdvance = advance;
+  }
+  panel->setText(widest);
+  panel->setFixedSize(panel->sizeHint());
+}
+
 // Windows that Reset unloads and loads again, so that they read the chip anew.
 constexpr const char* kReloadedByReset[] = {names::Limits, names::VoltConfig, names::GenConfig, names::FanConfig,
                                             names::AutoGraph};
@@ -84,6 +102,12 @@ frmMain::frmMain() {
   tmrMaster->setTimerType(Qt::PreciseTimer);
   connect(tmrMaster, &QTimer::timeout, this, [] { tmrMaster_Timer(); });
   AttachMasterTimer(tmrMaster);
+  // The clock follows the master timer's ticks rather than waking the program on its own; its own
+  // timer, pushed back by every tick, only takes over while the master timer is off.
+  connect(tmrMaster, &QTimer::timeout, this, [this] {
+    clockTimer_->start();
+    UpdateClockPanels();
+  });
 
   windows::SetHost(
       [this](Form* form) {
@@ -243,7 +267,10 @@ void frmMain::BuildStatusBar() {
   sbStatusBar->addWidget(sbPanel[0], 1);
   sbStatusBar->addPermanentWidget(sbPanel[1]);
   sbStatusBar->addPermanentWidget(sbPanel[2]);
-  // The date and time panels keep themselves current.
+  // The date and time panels keep themselves current. Each is as wide as the widest text it can
+  // show, so that a new time repaints only its panel and lays out neither the bar nor the window.
+  FixClockPanelSize(sbPanel[1], [](int i) { return DateText(QDate(2088, i % 12 + 1, 28)); }, 12);
+  FixClockPanelSize(sbPanel[2], [](int i) { return TimeText(QTime(i, 58, 58)); }, 24);
   clockTimer_ = new QTimer(this);
   clockTimer_->setInterval(1000);
   connect(clockTimer_, &QTimer::timeout, this, &frmMain::UpdateClockPanels);
@@ -252,9 +279,13 @@ void frmMain::BuildStatusBar() {
 }
 
 void frmMain::UpdateClockPanels() {
-  const QDateTime now = QDateTime::currentDateTime();
-  sbPanel[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-  sbPanel[2]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+  if (QDateTime::currentSecsSinceEpoch() != clockSecond_) ShowClock(QDateTime::currentDateTime());
+}
+
+void frmMain::ShowClock(const QDateTime& now) {
+  clockSecond_ = now.toSecsSinceEpoch();
+  sbPanel[1]->setText(DateText(now.date()));
+  sbPanel[2]->setText(TimeText(now.time()));
 }
 
 void frmMain::SetStatusText(const QString& text) { sbPanel[0]->setText(text); }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -47,6 +48,8 @@ class frmMain : public QMainWindow {
 
   // Status bar panel 1, which the data-log window writes.
   void SetStatusText(const QString& text);
+  // The date and time panels show `now`.
+  void ShowClock(const QDateTime& now);
   QMenu* createPopupMenu() override;
 
   QMdiArea* mdiArea;
@@ -76,6 +79,7 @@ class frmMain : public QMainWindow {
   void UpdateClockPanels();
 
   QTimer* clockTimer_;
+  qint64 clockSecond_ = -1;  // the second that the clock panels show
   bool unloaded_ = false;
 };
 

@@ -101,7 +101,11 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) 
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   lblProgress = new QLabel(this);
   lblProgress->setObjectName("lblProgress");
-  lblProgress->setStyleSheet("background-color: rgb(128, 128, 255);");
+  // A plain fill: cheaper to paint at each step of the bar than a style sheet.
+  QPalette fill = lblProgress->palette();
+  fill.setColor(QPalette::Window, QColor(128, 128, 255));
+  lblProgress->setPalette(fill);
+  lblProgress->setAutoFillBackground(true);
   lblProgress->setGeometry(Px(900), Px(3420), 0, Px(255));
   lblProgress->hide();
 }

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
   std::printf("soak: %.2f h of program time, %ld ticks of 50 ms, wall time %.1f s, %s\n", a.hours, ticks, wall,
               onSmbus ? "over the board's SMBus link" : qmx::gSimulationMode ? "in simulation" : "on another link");
   PrintMemory(memory);
+  PrintPlateau(FindPlateau(samples));
   if (a.samples)
     for (const MemorySample& s : samples)
       std::printf("  %7.2f h  resident %8ld KB  live heap %8ld KB  chart histories %8ld KB\n", s.hours, s.residentKb,

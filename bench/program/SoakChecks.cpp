@@ -64,6 +64,29 @@ void PrintMemory(const MemoryReport& r) {
               r.heapGrowthKbPerHour);
 }
 
+Plateau FindPlateau(const std::vector<MemorySample>& samples) {
+  Plateau p;
+  if (samples.empty()) return p;
+  const long full = samples.back().chartHistoryKb;
+  std::size_t first = samples.size() - 1;
+  while (first > 0 && samples[first - 1].chartHistoryKb >= full) --first;
+  p.reached = first + 1 < samples.size();
+  p.fullHours = samples[first].hours;
+  p.chartHistoryKb = full;
+  for (std::size_t i = first; i < samples.size(); ++i) p.residentKb = std::max(p.residentKb, samples[i].residentKb);
+  return p;
+}
+
+void PrintPlateau(const Plateau& p) {
+  if (p.reached)
+    std::printf("resident memory plateau: %.1f MB (the highest from %.2f h, when the chart histories were full at "
+                "%.1f MB, to the end)\n",
+                p.residentKb / 1024.0, p.fullHours, p.chartHistoryKb / 1024.0);
+  else
+    std::printf("resident memory plateau: not reached, the chart histories (%.1f MB) were still filling at the end\n",
+                p.chartHistoryKb / 1024.0);
+}
+
 double LogTimeSeconds(const std::string& text) {
   int h = 0, m = 0, s = 0, ms = 0;
   if (std::sscanf(text.c_str(), "%d:%d:%d.%d", &h, &m, &s, &ms) != 4) return -1;

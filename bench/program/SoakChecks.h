@@ -41,6 +41,17 @@ inline constexpr double kLongRunHours = 8;
 MemoryReport AnalyseMemory(const std::vector<MemorySample>& samples, double hours);
 void PrintMemory(const MemoryReport& report);
 
+// Where resident memory levels off: its highest value from the first sample at which the charts'
+// histories are full (they hold as much as at the end) to the end of the run.
+struct Plateau {
+  bool reached = false;  // the histories were full before the last sample
+  double fullHours = 0;
+  long residentKb = 0;
+  long chartHistoryKb = 0;
+};
+Plateau FindPlateau(const std::vector<MemorySample>& samples);
+void PrintPlateau(const Plateau& plateau);
+
 struct LogCheck {
   bool headerFound = false;
   long lines = 0;  // data lines after the last header

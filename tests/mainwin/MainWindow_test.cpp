@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -150,6 +151,11 @@ TEST_F(MainWindowTest, SplashShowsVersionAndFullProgress) {
   EXPECT_EQ(gSplash->ProgressWidth(), 5500);  // 100 x P, P = 55
   EXPECT_TRUE(gSplash->lblProgress->isVisibleTo(gSplash));
   EXPECT_EQ(gSplash->lblProgInfo->text(), "Searching for QMX6410 on USB...");
+  // The bar is light blue from edge to edge.
+  const QImage bar = gSplash->grab(gSplash->lblProgress->geometry()).toImage();
+  ASSERT_FALSE(bar.isNull());
+  for (const QPoint at : {QPoint(0, 0), QPoint(bar.width() / 2, bar.height() / 2), QPoint(bar.width() - 1, bar.height() - 1)})
+    EXPECT_EQ(bar.pixelColor(at), QColor(128, 128, 255)) << at.x() << "," << at.y();
 }
 
 TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
@@ -251,6 +257,51 @@ TEST_F(MainWindowTest, MenusAndToolbarAsDesigned) {
   // The program's own icon; no context menu that could hide the toolbar.
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   EXPECT_EQ(m->createPopupMenu(), nullptr);
+}
+
+// Counts the layout requests that reach the watched widgets.
+class LayoutRequests : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::LayoutRequest;
+    return false;
+  }
+};
+
+// A new second repaints only the clock's panels: neither the status bar nor the main window lays out
+// again, also when the hour's digits and the date change. Every month and hour fits its panel.
+TEST_F(MainWindowTest, ClockTickLaysOutNothing) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  StartWith(false, false);
+  frmMain* m = gMainWindow;
+  const QDateTime start(QDate(2026, 12, 31), QTime(23, 59, 57));
+  m->ShowClock(start);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the window's own first layouts
+  LayoutRequests requests;
+  m->sbStatusBar->installEventFilter(&requests);
+  m->installEventFilter(&requests);
+  for (int second = 1; second <= 4; ++second) {
+    m->ShowClock(start.addSecs(second));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(requests.count, 0);
+  EXPECT_EQ(m->sbPanel[1]->text(), QLocale().toString(QDate(2027, 1, 1), QLocale::ShortFormat));
+  EXPECT_EQ(m->sbPanel[2]->text(), QLocale().toString(QTime(0, 0, 1), QLocale::ShortFormat));
+
+  for (int month = 1; month <= 12; ++month) {
+    QLabel probe(QLocale().toString(QDate(2088, month, 28), QLocale::ShortFormat));
+    probe.setFrameStyle(m->sbPanel[1]->frameStyle());
+    probe.setContentsMargins(m->sbPanel[1]->contentsMargins());
+    EXPECT_LE(probe.sizeHint().width(), m->sbPanel[1]->width()) << month;
+  }
+  for (int hour = 0; hour < 24; ++hour) {
+    QLabel probe(QLocale().toString(QTime(hour, 58, 58), QLocale::ShortFormat));
+    probe.setFrameStyle(m->sbPanel[2]->frameStyle());
+    probe.setContentsMargins(m->sbPanel[2]->contentsMargins());
+    EXPECT_LE(probe.sizeHint().width(), m->sbPanel[2]->width()) << hour;
+  }
 }
 
 // Stand-ins for windows of other subsystems, to see what the commands do with them.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Library.h"
 #include "platform/runtime/Runtime.h"
 
@@ -19,6 +21,27 @@ TEST(Runtime, RandomSequenceIsTheSameAtEveryStartAndStaysInRange) {
   }
   rt::ResetRandom();
   for (float r : first) EXPECT_EQ(rt::Rnd(), r);
+}
+
+// The program runs on Qt's own event loop; a QT_NO_GLIB of the user's, even an empty one (which
+// asks for GLib's loop), stays as it was.
+TEST(Runtime, EventLoopChoiceLeavesTheUsersSettingAlone) {
+  const char* saved = std::getenv("QT_NO_GLIB");
+  const std::string savedValue = saved ? saved : "";
+  struct Case {
+    const char* before;  // nullptr: not set
+    const char* after;
+  };
+  for (const Case& c : {Case{nullptr, "1"}, Case{"", ""}, Case{"1", "1"}, Case{"0", "0"}}) {
+    if (c.before) setenv("QT_NO_GLIB", c.before, 1);
+    else unsetenv("QT_NO_GLIB");
+    rt::ChooseEventLoop();
+    const char* now = std::getenv("QT_NO_GLIB");
+    ASSERT_NE(now, nullptr) << (c.before ? c.before : "(unset)");
+    EXPECT_STREQ(now, c.after) << (c.before ? c.before : "(unset)");
+  }
+  if (saved) setenv("QT_NO_GLIB", savedValue.c_str(), 1);
+  else unsetenv("QT_NO_GLIB");
 }
 
 // Opens a library through the system's search path only (the own folder is empty) and gives the
