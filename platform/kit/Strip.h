@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace kit {
 /// Strip chart: traces numbered from 0 receive values at the current time of the chart's clock;
 /// the time axis ends at the present and scrolls. Times are kept in 64 bits, so the chart runs for
 /// as long as the process lives. Each trace keeps a fixed history (an hour and more at 20 values a
-/// second), so memory stays bounded however long the run. Each pixel column shows one line from a
+/// second, far more when values repeat), so memory stays bounded however long the run; charts that
+/// show the same quantity can share one history. Each pixel column shows one line from a
 /// trace's minimum to its maximum there, whatever the data. The chart keeps its picture in a
 /// backing image: as time advances it scrolls the image by whole columns and draws only the new
 /// ones; a legend text change redraws only the legend; the size, the zoom, a scale or a trace's
@@ -83,12 +85,17 @@ class Strip : public QWidget {
   void setLegendTrace(int entry, int trace);
   void setTraceVisible(int trace, bool visible);
   bool isTraceVisible(int trace) const;
-  /// Number of values that a trace holds.
+  /// Number of values that a trace holds (repeated values count each time, up to the history's size).
   std::size_t traceSize(int trace) const;
   /// The newest value of a trace (0 when it holds none).
   double lastValue(int trace) const;
-  /// Bytes held by all traces' histories.
+  /// Bytes held by all traces' histories; a history that charts share counts in the chart that
+  /// lent it.
   std::size_t historyBytes() const;
+  /// Makes a trace show the history of another chart's trace, stored once for both: each chart
+  /// still adds every value to its own trace, and the first of them to add a given value stores
+  /// it (so both must receive the same values). Values the trace held before are let go.
+  void shareTrace(int trace, Strip& from, int fromTrace);
   /// Width of the time axis in seconds (60 by default).
   void setTimeSpan(double seconds);
   double timeSpan() const { return timeSpanMs_ / 1000.0; }
@@ -118,12 +125,15 @@ class Strip : public QWidget {
   bool handleEnabled(ZoomHandle handle) const;
 
   QSize sizeHint() const override { return {640, 420}; }
+  /// Bytes held by the strip chart's backing images (none while it is hidden).
+  std::size_t imageBytes() const { return std::size_t(cache_.sizeInBytes() + ring_.sizeInBytes()); }
   /// How often the strip chart has drawn its picture whole (the rest are partial updates).
   std::uint64_t fullRepaints() const { return fullRepaints_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void changeEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -134,7 +144,9 @@ class Strip : public QWidget {
     int axis = 0;  // 0 left, 1 right
     bool visible = true;
     PlotStyle style = PlotStyle::Curve;
-    TraceHistory history;  // allocates on its first value
+    std::shared_ptr<TraceHistory> history = std::make_shared<TraceHistory>();  // allocates on its first value
+    std::uint64_t added = 0;  // values this chart added; behind the history's count when another chart stored them
+    bool lent = false;        // the history is another chart's
     QVector<QPointF> points;
   };
   struct Label {

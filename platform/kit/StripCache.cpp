@@ -62,6 +62,18 @@ void Strip::scheduleSync() {
       Qt::QueuedConnection);
 }
 
+void Strip::hideEvent(QHideEvent* e) {
+  // A hidden chart lets its pictures go (a window of charts shows one at a time); being shown
+  // again draws them whole. A sync still queued would only draw them again.
+  if (mode_ == Mode::StripChart) {
+    cache_ = QImage();
+    ring_ = QImage();
+    cacheValid_ = false;
+    syncPending_ = false;
+  }
+  QWidget::hideEvent(e);
+}
+
 bool Strip::needsSync() const {
   if (!cacheValid_ || syncPending_ || valuesAdded_ || legendChanged_ || devicePixelRatioF() != dpr_ ||
       cache_.size() != size() * dpr_)
@@ -94,8 +106,8 @@ QRegion Strip::syncCache(int* shift) {
     qint64 from = f.newestCol + 1;
     for (int t = 0; t < kTraceCount; ++t) {
       const Trace& tr = traces_[t];
-      if (!tr.visible || tr.history.appended() == paintedCount_[t]) continue;
-      from = std::min(from, paintedCount_[t] ? f.grid.columnOf(paintedLast_[t]) : f.firstCol());
+      if (!tr.visible || tr.history->appended() == paintedCount_[t]) continue;
+      from = std::min(from, paintedCount_[t] ? f.grid.columnOf(paintedLast_[t] - timeBase_) : f.firstCol());
     }
     if (moved > 0) {
       // The new columns take the ring slots of those that left on the left.
@@ -114,7 +126,7 @@ QRegion Strip::syncCache(int* shift) {
   legendChanged_ = false;
   valuesAdded_ = false;
   for (int t = 0; t < kTraceCount; ++t) {
-    const TraceHistory& h = traces_[t].history;
+    const TraceHistory& h = *traces_[t].history;
     paintedCount_[t] = h.appended();
     paintedLast_[t] = h.size() ? h.timeAt(h.size() - 1) : 0;
   }
@@ -227,11 +239,11 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
   std::vector<std::vector<Span>> spans;
   for (int t = 0; t < kTraceCount; ++t) {
     const Trace& tr = traces_[t];
-    if (!tr.visible || tr.history.size() == 0) continue;
+    if (!tr.visible || tr.history->size() == 0) continue;
     order.push_back(t);
     spans.emplace_back();
     const RowMap rows{f.y[tr.axis].lo, f.y[tr.axis].hi, rowCount - 1, 0};
-    columnSpans(tr.history, f.grid, from, count, rows, spans.back());
+    columnSpans(*tr.history, base, f.grid, from, count, rows, spans.back());
   }
   if (order.empty()) return;
   std::vector<std::pair<int, int>> covered;  // sorted, disjoint row intervals

@@ -99,9 +99,10 @@ std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
   for (const Trace& t : traces_) {
     if (!t.visible || t.axis != axis) continue;
     if (mode_ == Mode::StripChart) {
-      const TraceHistory& h = t.history;
+      const TraceHistory& h = *t.history;
       if (h.size() == 0) continue;
-      const Column c = h.reduce(h.lowerBound(qint64(std::ceil(x.lo))), h.lowerBound(qint64(std::ceil(x.hi))));
+      const qint64 base = haveBase_ ? timeBase_ : 0;
+      const Column c = h.valuesIn(qint64(std::ceil(x.lo)) + base, qint64(std::ceil(x.hi)) + base);
       if (c.empty) continue;
       lo = std::min(lo, double(c.min));
       hi = std::max(hi, double(c.max));
@@ -192,8 +193,16 @@ void Strip::placeColumns(Frame& f) const {
 
 void Strip::paintEvent(QPaintEvent* e) {
   if (mode_ == Mode::StripChart) {
-    // A paint that follows the event loop's sync finds the images up to date and only copies.
-    const QRegion changed = needsSync() ? syncCache() : QRegion();
+    // A paint that follows the event loop's sync finds the images up to date and only copies. When
+    // only the clock has moved on since, the screen keeps the picture of the last sync a moment
+    // longer: the queued sync scrolls it, where syncing here would copy every column again.
+    QRegion changed;
+    if (needsSync()) {
+      const bool timeOnly = cacheValid_ && !valuesAdded_ && !legendChanged_ && !syncPending_ &&
+                            devicePixelRatioF() == dpr_ && cache_.size() == size() * dpr_;
+      if (timeOnly && isVisible()) scheduleSync();
+      else changed = syncCache();
+    }
     QPainter p(this);
     const QRegion region = e->region();
     // Each copy clipped to its own rectangle: a plain clip lets the painter copy line by line

@@ -437,3 +437,60 @@ TEST_F(StripChartTest, TheScreenAfterScrollingShowsWhatAFullRepaintDraws) {
   const QRectF plot = a.currentLayout().plot;
   EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
 }
+
+TEST_F(StripChartTest, ChartsThatShareATraceStoreEachValueOnce) {
+  // Each chart reads its own clock, a little later than the one before, as two charts of one
+  // window do; whichever adds a value first stores it.
+  Strip other(Strip::Mode::StripChart);
+  other.setClock([this] { return now += 1; });
+  other.resize(689, 458);
+  other.shareTrace(0, chart, 0);
+  for (int i = 0; i < 100; ++i) {
+    now += 50;
+    if (i % 2) {
+      chart.addValue(0, i);
+      other.addValue(0, i);
+    } else {
+      other.addValue(0, i);
+      chart.addValue(0, i);
+    }
+    chart.addValue(1, 7);
+    other.addValue(1, 8);  // not shared: a history of its own
+  }
+  EXPECT_EQ(chart.traceSize(0), 100u);
+  EXPECT_EQ(other.traceSize(0), 100u);
+  EXPECT_EQ(other.lastValue(0), 99.0);
+  EXPECT_EQ(other.lastValue(1), 8.0);
+  EXPECT_EQ(chart.lastValue(1), 7.0);
+  Strip alone(Strip::Mode::StripChart);
+  for (int i = 0; i < 100; ++i) alone.addValue(0, i);
+  // The shared history counts once, in the chart that lent it.
+  EXPECT_EQ(chart.historyBytes(), 2 * alone.historyBytes());
+  EXPECT_EQ(other.historyBytes(), alone.historyBytes());
+}
+
+TEST_F(StripChartTest, AHiddenChartLetsItsPicturesGoAndDrawsThemAgainWhenShown) {
+  Strip whole(Strip::Mode::StripChart);
+  whole.setClock([this] { return now; });
+  whole.resize(689, 458);
+  chart.show();
+  QApplication::processEvents();
+  const auto feed = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 50;
+      for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+      QApplication::processEvents();
+    }
+  };
+  feed(200);
+  EXPECT_GT(chart.imageBytes(), std::size_t(689 * 458 * 4));
+  chart.hide();
+  EXPECT_EQ(chart.imageBytes(), 0u);
+  feed(100);  // values still come while hidden
+  EXPECT_EQ(chart.imageBytes(), 0u);
+  chart.show();
+  QApplication::processEvents();
+  EXPECT_GT(chart.imageBytes(), 0u);
+  const QImage screen = *static_cast<QImage*>(chart.backingStore()->paintDevice());
+  EXPECT_EQ(differingPixels(screen.copy(chart.rect()), whole.grab().toImage()), 0);
+}
