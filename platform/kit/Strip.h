@@ -187,6 +187,20 @@ class Strip : public QWidget {
     RowMap rows(int axis) const;
     /// Whether a time tick falls in column n, and its time.
     bool tickIn(qint64 n, qint64 base, qint64* t = nullptr) const;
+    /// The first time tick at or after a clock time.
+    qint64 tickAtOrAfter(qint64 ms) const;
+    /// Calls fn(n, t) for each column n from `from` to `to` in which a time tick falls, with its
+    /// time: what asking tickIn of each column finds, without asking each.
+    template <typename F>
+    void forEachTick(qint64 base, qint64 from, qint64 to, F&& fn) const {
+      for (qint64 n = from; n <= to;) {
+        const qint64 t = tickAtOrAfter(base + grid.start(n));
+        const qint64 c = grid.columnOf(t - base);
+        if (c > to) break;
+        fn(c, t);
+        n = c + 1;
+      }
+    }
   };
 
   Frame makeFrame() const;
@@ -196,7 +210,8 @@ class Strip : public QWidget {
   static bool validTrace(int t) { return t >= 0 && t < kTraceCount; }
   void paintLegend(QPainter& p, const Frame& f) const;
   void paintAxes(QPainter& p, const Frame& f) const;
-  void paintTimeAxis(QPainter& p, const Frame& f) const;
+  /// The time axis's marks and texts that meet `area`.
+  void paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const;
   void paintTitles(QPainter& p, const Frame& f) const;
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
@@ -211,7 +226,13 @@ class Strip : public QWidget {
   /// Whether the backing images lag behind the values, the clock, the size or the legend.
   bool needsSync() const;
   void paintWhole(const Frame& f);
-  QRect paintTimeBand(const Frame& f);
+  /// The band under the plot that holds the time axis's marks and texts.
+  QRect timeBand(const Frame& f) const;
+  QRect paintTimeBand(const Frame& f, const QRect& area);
+  /// Moves the time band with columns that moved by whole pixels and draws only what that leaves
+  /// wrong: the new part on the right, the band's first pixel, texts that come or go. Returns what
+  /// changed besides the move, or the whole band when it could not move it.
+  QRegion scrollTimeBand(const Frame& f, int moved);
   QRect paintLegendBand(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);
   /// Copies a part of the plot's columns from the ring of columns onto the painter.

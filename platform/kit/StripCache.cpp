@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kit {
 
@@ -17,12 +18,17 @@ RowMap Strip::Frame::rows(int axis) const {
   return {y[axis].lo, y[axis].hi, columns.bottom(), columns.top()};
 }
 
-bool Strip::Frame::tickIn(qint64 n, qint64 base, qint64* t) const {
-  // The first whole step of local time at or after the column's start, if it lies before its end.
-  const qint64 from = base + grid.start(n) + qint64(utcOffset) * 1000;
+qint64 Strip::Frame::tickAtOrAfter(qint64 ms) const {
+  // The first whole step of local time.
+  const qint64 from = ms + qint64(utcOffset) * 1000;
   qint64 q = from / tickStepMs;
   if (q * tickStepMs < from) ++q;
-  const qint64 tick = q * tickStepMs - qint64(utcOffset) * 1000;
+  return q * tickStepMs - qint64(utcOffset) * 1000;
+}
+
+bool Strip::Frame::tickIn(qint64 n, qint64 base, qint64* t) const {
+  // The first tick at or after the column's start, if it lies before its end.
+  const qint64 tick = tickAtOrAfter(base + grid.start(n));
   if (tick >= base + grid.start(n + 1)) return false;
   if (t) *t = tick;
   return true;
@@ -56,7 +62,10 @@ void Strip::scheduleSync() {
         QRegion changed = syncCache(&shift);
         // The screen's columns move by as many pixels as the present did (updates still waiting
         // there move with them); then only what is new is painted.
-        if (shift > 0) scroll(-shift, 0, painted_.columns);
+        if (shift > 0) {
+          scroll(-shift, 0, painted_.columns);
+          scroll(-shift, 0, timeBand(painted_));
+        }
         if (!changed.isEmpty()) update(changed);
       },
       Qt::QueuedConnection);
@@ -112,9 +121,15 @@ QRegion Strip::syncCache(int* shift) {
     if (moved > 0) {
       // The new columns take the ring slots of those that left on the left.
       from = std::min(from, painted_.newestCol + 1);
-      changed += paintTimeBand(f);
-      if (shift) *shift = int(moved);
-      else changed += f.columns;
+      if (shift) {
+        // The screen moves the band with the columns.
+        *shift = int(moved);
+        changed += scrollTimeBand(f, int(moved));
+      } else {
+        scrollTimeBand(f, int(moved));
+        changed += timeBand(f);
+        changed += f.columns;
+      }
     }
     from = std::max(from, f.firstCol());
     if (from <= f.newestCol) {
@@ -154,20 +169,51 @@ void Strip::paintWhole(const Frame& f) {
     paintHandles(p, f);
     p.fillRect(f.columns.adjusted(-1, -1, 1, 1), kFrameColour);  // the frame, one pixel round
   }
-  paintTimeBand(f);
+  paintTimeBand(f, timeBand(f));
   paintColumns(f, f.firstCol(), f.newestCol);
 }
 
-QRect Strip::paintTimeBand(const Frame& f) {
-  const QFontMetricsF fm(f.tickFont);
-  const QRect band(QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
-                   QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(fm.height()))));
+QRect Strip::timeBand(const Frame& f) const {
+  return {QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
+          QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(f.textHeight)))};
+}
+
+QRect Strip::paintTimeBand(const Frame& f, const QRect& area) {
+  const QRect r = area & timeBand(f);
   QPainter p(&cache_);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setClipRect(band);
-  p.fillRect(band, kBackground);
-  paintTimeAxis(p, f);
-  return band;
+  p.setClipRect(r);
+  p.fillRect(r, kBackground);
+  paintTimeAxis(p, f, r);
+  return r;
+}
+
+QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
+  const QRect band = timeBand(f);
+  const int scale = int(dpr_);
+  if (scale != dpr_ || moved >= band.width()) return paintTimeBand(f, band);
+  // Move the band's pixels left; the frame is the one painted, so the marks and texts are where
+  // drawing them again would put them (a whole number of pixels moves no text's fraction).
+  const int left = band.left() * scale, keep = (band.width() - moved) * scale, step = moved * scale;
+  for (int y = band.top() * scale; y <= band.bottom() * scale + scale - 1; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y)) + left;
+    std::memmove(line, line + step, std::size_t(keep) * sizeof(QRgb));
+  }
+  // What moving cannot give: the new part on the right, the band's first pixel (under no column,
+  // where a mark may have moved), and the texts that start or stop fitting the band.
+  QRegion wrong(QRect(band.right() - moved + 1, band.top(), moved, band.height()));
+  wrong += QRect(band.left(), band.top(), 1, band.height());
+  const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
+  const qint64 oldNewest = f.newestCol - moved;  // the painted frame's present
+  f.forEachTick(base, f.firstCol() - moved, f.newestCol, [&](qint64 n, qint64 t) {
+    const double tw = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont).size().width();
+    const double tx = f.pixelOf(n) + 0.5 - tw / 2;
+    const auto fits = [&](double x) { return x >= f.columns.left() - 1 && x + tw <= width(); };
+    const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);
+    if (now != before) wrong += QRect(int(std::floor(tx)) - 2, band.top(), int(std::ceil(tw)) + 5, band.height()) & band;
+  });
+  for (const QRect& r : wrong) paintTimeBand(f, r);
+  return wrong;
 }
 
 QRect Strip::paintLegendBand(const Frame& f) {
@@ -218,9 +264,7 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
     }
   }
   std::vector<int> tickSlots;
-  for (int i = 0; i < count; ++i) {
-    if (f.tickIn(from + i, base)) tickSlots.push_back(slotOf(i));
-  }
+  f.forEachTick(base, from, to, [&](qint64 n, qint64) { tickSlots.push_back(slotOf(int(n - from))); });
   for (int i = 0; i < count;) {  // runs of neighbouring slotCount, row by row
     const int first = slotOf(i), n = std::min(count - i, slotCount - first);
     for (int y = 0; y < rowCount; ++y) {

@@ -331,26 +331,26 @@ int Strip::utcOffsetAt(qint64 msSinceEpoch) const {
   return offset_;
 }
 
-void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
+void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const {
   // Tick marks under the columns that hold a whole step of local time, each with its time centred
-  // under it when the text fits between the plot's left edge and the chart's right edge.
+  // under it when the text fits between the plot's left edge and the chart's right edge. Only
+  // what meets the area is drawn (a text's pixels stay within a pixel or two of its box).
   const QFontMetricsF fm(f.tickFont);
   p.setFont(f.tickFont);
   const int markTop = f.columns.bottom() + 2;
   const double labelY = f.columns.bottom() + 8 + fm.ascent();
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
-  for (qint64 n = f.firstCol(); n <= f.newestCol; ++n) {
-    qint64 t = 0;
-    if (!f.tickIn(n, base, &t)) continue;
+  f.forEachTick(base, f.firstCol(), f.newestCol, [&](qint64 n, qint64 t) {
     const int x = f.pixelOf(n);
-    p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
+    if (x >= area.left() && x <= area.right()) p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
     const QStaticText& text = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont);
     const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
-    if (tx < f.columns.left() - 1 || tx + tw > width()) continue;
+    if (tx < f.columns.left() - 1 || tx + tw > width()) return;
+    if (tx + tw + 3 < area.left() || tx - 3 > area.right() + 1) return;
     p.setPen(kText);
     p.drawStaticText(QPointF(tx, labelY - fm.ascent()), text);
-  }
+  });
 }
 
 void Strip::paintTitles(QPainter& p, const Frame& f) const {

@@ -494,3 +494,39 @@ TEST_F(StripChartTest, AHiddenChartLetsItsPicturesGoAndDrawsThemAgainWhenShown) 
   const QImage screen = *static_cast<QImage*>(chart.backingStore()->paintDevice());
   EXPECT_EQ(differingPixels(screen.copy(chart.rect()), whole.grab().toImage()), 0);
 }
+
+TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
+  // A minute shown, its columns a tenth of a second each: the present reaches a new column every
+  // other update. On screen the band of time texts moves with the plot; paints there cover only
+  // the new part on the right and the texts that come or go, never the band across.
+  Strip whole(Strip::Mode::StripChart);
+  for (Strip* s : {&chart, &whole}) {
+    s->setClock([this] { return now; });
+    s->setYRange(Strip::Axis::Y, 0, 100);
+  }
+  whole.resize(chart.size());
+  chart.show();
+  QApplication::processEvents();
+  const QRectF plot = chart.currentLayout().plot;
+  const QRect band(QPoint(int(plot.left()) - 1, int(plot.bottom()) + 3), QPoint(chart.width() - 1, int(plot.bottom()) + 12));
+  struct BandPaints : QObject {
+    QRect band;
+    int widest = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint)
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region() & band) widest = std::max(widest, r.width());
+      return false;
+    }
+  } paints;
+  paints.band = band;
+  for (int i = 0; i < 1400; ++i) {
+    if (i == 100) chart.installEventFilter(&paints);
+    now += 50;
+    for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+    QApplication::processEvents();
+  }
+  EXPECT_LT(paints.widest, band.width() / 4);
+  // And the screen shows what drawing the chart whole shows.
+  const QImage screen = static_cast<QImage*>(chart.backingStore()->paintDevice())->copy(chart.rect());
+  EXPECT_EQ(differingPixels(screen, whole.grab().toImage()), 0);
+}
