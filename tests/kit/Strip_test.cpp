@@ -530,3 +530,36 @@ TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
   const QImage screen = static_cast<QImage*>(chart.backingStore()->paintDevice())->copy(chart.rect());
   EXPECT_EQ(differingPixels(screen, whole.grab().toImage()), 0);
 }
+
+TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
+  // The clock reaches a new column between the sync that scrolled the screen and the paint that
+  // follows it: the paint shows what was synced, and the next sync scrolls again; the plot is
+  // never copied across.
+  Strip whole(Strip::Mode::StripChart);
+  for (Strip* s : {&chart, &whole}) {
+    s->setClock([this] { return now; });
+    s->setYRange(Strip::Axis::Y, 0, 100);
+  }
+  whole.resize(chart.size());
+  chart.show();
+  QApplication::processEvents();
+  std::unique_ptr<PaintAreas> areas;
+  for (int i = 0; i < 400; ++i) {
+    if (i == 50) areas = std::make_unique<PaintAreas>(&chart);
+    now += 50;
+    for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+    QCoreApplication::sendPostedEvents(&chart, QEvent::MetaCall);  // the sync
+    now += 60;  // the paint comes a little later
+    QApplication::processEvents();
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the sync that the last paint queued, its paint
+  const QRectF plot = chart.currentLayout().plot;
+  EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
+  const QImage screen = static_cast<QImage*>(chart.backingStore()->paintDevice())->copy(chart.rect());
+  const QImage full = whole.grab().toImage();
+  EXPECT_EQ(differingPixels(screen, full), 0);
+  if (differingPixels(screen, full)) {
+    screen.save(KIT_PNG_DIR "/paint_after_clock_screen.png");
+    full.save(KIT_PNG_DIR "/paint_after_clock_full.png");
+  }
+}
