@@ -141,6 +141,7 @@ void Strip::setTimeSpan(double seconds) {
 
 void Strip::setTimeFormat(const QString& format) {
   timeFormat_ = format;
+  forgetTextWidths();
   invalidate();
 }
 

@@ -244,10 +244,12 @@ class Strip : public QWidget {
   int utcOffsetAt(qint64 msSinceEpoch) const;
   /// Texts laid out once for each text and font, and their widths.
   const QStaticText& legendLayout(int entry, double* width) const;
-  const QStaticText& timeText(const QString& text, const QFont& font) const;
+  /// The text of a time tick, laid out once for each second of local time shown.
+  const QStaticText& timeText(qint64 ms, const Frame& f) const;
   double legendWidth(int entry) const;
   double widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const;
-  double timeLabelWidth(const QFontMetricsF& fm, const QString& text) const;
+  /// The width of the time's text, formatted and measured again only when its second changes.
+  double timeLabelWidth(const QFontMetricsF& fm, qint64 ms, int utcOffset) const;
   void forgetTextWidths();
 
   Mode mode_;
@@ -289,9 +291,9 @@ class Strip : public QWidget {
   };
   mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not laid out
   mutable std::array<QStaticText, kLegendCount + 1> legendTexts_;
-  mutable QHash<QString, QStaticText> timeTexts_;
+  mutable QHash<qint64, QStaticText> timeTexts_;  // by second of local time
   mutable std::array<LabelWidth, 2> labelWidths_{};
-  mutable QString timeLabel_;
+  mutable qint64 timeLabelSecond_ = 0;
   mutable double timeLabelWidth_ = -1;
   std::uint64_t fullRepaints_ = 0;
   mutable qint64 offsetQuarter_ = -1;

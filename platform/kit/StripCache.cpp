@@ -206,7 +206,7 @@ QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
   const qint64 oldNewest = f.newestCol - moved;  // the painted frame's present
   f.forEachTick(base, f.firstCol() - moved, f.newestCol, [&](qint64 n, qint64 t) {
-    const double tw = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont).size().width();
+    const double tw = timeText(t, f).size().width();
     const double tx = f.pixelOf(n) + 0.5 - tw / 2;
     const auto fits = [&](double x) { return x >= f.columns.left() - 1 && x + tw <= width(); };
     const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);

@@ -35,7 +35,6 @@ void Strip::forgetTextWidths() {
   legendWidths_.fill(-1);
   timeTexts_.clear();
   labelWidths_.fill(LabelWidth{});
-  timeLabel_.clear();
   timeLabelWidth_ = -1;
 }
 
@@ -65,12 +64,21 @@ double Strip::legendWidth(int entry) const {
   return 22 + w;
 }
 
-const QStaticText& Strip::timeText(const QString& text, const QFont& font) const {
-  // The texts under the time axis come back as the chart scrolls: keep the last few hundred.
-  auto it = timeTexts_.find(text);
+namespace {
+qint64 localSecond(qint64 ms, int utcOffset) {
+  const qint64 local = ms + qint64(utcOffset) * 1000;
+  return local >= 0 ? local / 1000 : -((999 - local) / 1000);
+}
+}  // namespace
+
+const QStaticText& Strip::timeText(qint64 ms, const Frame& f) const {
+  // The texts under the time axis come back as the chart scrolls: keep the last few hundred. The
+  // format shows whole seconds at most, so a second of local time has one text.
+  const qint64 key = localSecond(ms, f.utcOffset);
+  auto it = timeTexts_.find(key);
   if (it == timeTexts_.end()) {
     if (timeTexts_.size() > 400) timeTexts_.clear();
-    it = timeTexts_.insert(text, layOut(text, font));
+    it = timeTexts_.insert(key, layOut(formatTime(ms, timeFormat_, f.utcOffset), f.tickFont));
   }
   return *it;
 }
@@ -86,10 +94,11 @@ double Strip::widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTic
   return m.width;
 }
 
-double Strip::timeLabelWidth(const QFontMetricsF& fm, const QString& text) const {
-  if (timeLabelWidth_ < 0 || text != timeLabel_) {
-    timeLabel_ = text;
-    timeLabelWidth_ = fm.horizontalAdvance(text);
+double Strip::timeLabelWidth(const QFontMetricsF& fm, qint64 ms, int utcOffset) const {
+  const qint64 second = localSecond(ms, utcOffset);
+  if (timeLabelWidth_ < 0 || second != timeLabelSecond_) {
+    timeLabelSecond_ = second;
+    timeLabelWidth_ = fm.horizontalAdvance(formatTime(ms, timeFormat_, utcOffset));
   }
   return timeLabelWidth_;
 }
@@ -186,7 +195,7 @@ void Strip::placeColumns(Frame& f) const {
   const QFontMetricsF fm(f.tickFont);
   const qint64 hi = base + qint64(f.x.hi);
   f.utcOffset = utcOffsetAt(hi);
-  const double labelW = timeLabelWidth(fm, formatTime(hi, timeFormat_, f.utcOffset));
+  const double labelW = timeLabelWidth(fm, hi, f.utcOffset);
   const int maxTicks = std::max(1, int(f.columns.width() / (labelW + 24)));
   f.tickStepMs = timeTicks(base + qint64(f.x.lo), hi, maxTicks, f.utcOffset).stepMs;
 }
@@ -343,7 +352,7 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const 
   f.forEachTick(base, f.firstCol(), f.newestCol, [&](qint64 n, qint64 t) {
     const int x = f.pixelOf(n);
     if (x >= area.left() && x <= area.right()) p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
-    const QStaticText& text = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont);
+    const QStaticText& text = timeText(t, f);
     const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
     if (tx < f.columns.left() - 1 || tx + tw > width()) return;
