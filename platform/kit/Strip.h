@@ -4,6 +4,7 @@
 #include "platform/kit/TraceHistory.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QHash>
 #include <QPointF>
@@ -251,6 +252,13 @@ class Strip : public QWidget {
   /// The width of the time's text, formatted and measured again only when its second changes.
   double timeLabelWidth(const QFontMetricsF& fm, qint64 ms, int utcOffset) const;
   void forgetTextWidths();
+  /// The fonts of the frame and their metrics, worked out once for each font of the widget.
+  struct Fonts {
+    QFont tick;
+    QFontMetricsF tickMetrics;
+    double legendLine;
+  };
+  const Fonts& fonts() const;
 
   Mode mode_;
   Clock clock_;
@@ -291,6 +299,7 @@ class Strip : public QWidget {
   };
   mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not laid out
   mutable std::array<QStaticText, kLegendCount + 1> legendTexts_;
+  mutable std::optional<Fonts> fonts_;
   mutable QHash<qint64, QStaticText> timeTexts_;  // by second of local time
   mutable std::array<LabelWidth, 2> labelWidths_{};
   mutable qint64 timeLabelSecond_ = 0;

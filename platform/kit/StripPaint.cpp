@@ -33,6 +33,7 @@ void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
 // once for its text and kept until the text or the font changes.
 void Strip::forgetTextWidths() {
   legendWidths_.fill(-1);
+  fonts_.reset();
   timeTexts_.clear();
   labelWidths_.fill(LabelWidth{});
   timeLabelWidth_ = -1;
@@ -62,6 +63,15 @@ double Strip::legendWidth(int entry) const {
   double w = 0;
   legendLayout(entry, &w);
   return 22 + w;
+}
+
+const Strip::Fonts& Strip::fonts() const {
+  if (!fonts_) {
+    QFont tick = font();
+    tick.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.9));
+    fonts_.emplace(Fonts{tick, QFontMetricsF(tick), QFontMetricsF(font()).height()});
+  }
+  return *fonts_;
 }
 
 namespace {
@@ -128,9 +138,8 @@ std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
 
 Strip::Frame Strip::makeFrame() const {
   Frame f;
-  f.tickFont = font();
-  f.tickFont.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.9));
-  const QFontMetricsF fm(f.tickFont);
+  f.tickFont = fonts().tick;
+  const QFontMetricsF& fm = fonts().tickMetrics;
   f.textHeight = fm.height();
 
   if (mode_ == Mode::StripChart) {
@@ -142,7 +151,6 @@ Strip::Frame Strip::makeFrame() const {
   }
   f.rightAxis = usesRightAxis();
 
-  const QFontMetricsF lfm(font());
   std::vector<double> widths;
   for (int n = 1; n <= kLegendCount; ++n) {
     if (legend_[n].text.isEmpty()) continue;
@@ -150,7 +158,7 @@ Strip::Frame Strip::makeFrame() const {
     widths.push_back(legendWidth(n));
   }
   double legendHeight = 0;
-  f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), lfm.height() + 4, &legendHeight);
+  f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), fonts().legendLine + 4, &legendHeight);
   if (legendHeight > 0) legendHeight += 4;
 
   // The Y scales follow the values shown, and which values a strip chart shows depends on where
@@ -192,7 +200,7 @@ void Strip::placeColumns(Frame& f) const {
   f.x = {double(f.grid.start(f.firstCol())), double(f.grid.start(f.newestCol + 1))};
 
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
-  const QFontMetricsF fm(f.tickFont);
+  const QFontMetricsF& fm = fonts().tickMetrics;
   const qint64 hi = base + qint64(f.x.hi);
   f.utcOffset = utcOffsetAt(hi);
   const double labelW = timeLabelWidth(fm, hi, f.utcOffset);
@@ -344,7 +352,7 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const 
   // Tick marks under the columns that hold a whole step of local time, each with its time centred
   // under it when the text fits between the plot's left edge and the chart's right edge. Only
   // what meets the area is drawn (a text's pixels stay within a pixel or two of its box).
-  const QFontMetricsF fm(f.tickFont);
+  const QFontMetricsF& fm = fonts().tickMetrics;
   p.setFont(f.tickFont);
   const int markTop = f.columns.bottom() + 2;
   const double labelY = f.columns.bottom() + 8 + fm.ascent();
