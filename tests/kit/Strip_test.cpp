@@ -26,6 +26,9 @@ class StripChartTest : public ::testing::Test {
     chart.setClock([this] { return now; });
     chart.resize(689, 458);
   }
+  // Shows the chart with a fixed scale beside a hidden twin on the same clock, which draws itself
+  // whole when grabbed.
+  void showBesideATwin(Strip& whole);
   qint64 now = 1700000000000;
   Strip chart{Strip::Mode::StripChart};
 };
@@ -495,11 +498,12 @@ TEST_F(StripChartTest, AHiddenChartLetsItsPicturesGoAndDrawsThemAgainWhenShown) 
   EXPECT_EQ(differingPixels(screen.copy(chart.rect()), whole.grab().toImage()), 0);
 }
 
-TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
-  // A minute shown, its columns a tenth of a second each: the present reaches a new column every
-  // other update. On screen the band of time texts moves with the plot; paints there cover only
-  // the new part on the right and the texts that come or go, never the band across.
-  Strip whole(Strip::Mode::StripChart);
+namespace {
+// What the screen shows of a chart.
+QImage onScreen(Strip& s) { return static_cast<QImage*>(s.backingStore()->paintDevice())->copy(s.rect()); }
+}  // namespace
+
+void StripChartTest::showBesideATwin(Strip& whole) {
   for (Strip* s : {&chart, &whole}) {
     s->setClock([this] { return now; });
     s->setYRange(Strip::Axis::Y, 0, 100);
@@ -507,6 +511,14 @@ TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
   whole.resize(chart.size());
   chart.show();
   QApplication::processEvents();
+}
+
+TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
+  // A minute shown, its columns a tenth of a second each: the present reaches a new column every
+  // other update. On screen the band of time texts moves with the plot; paints there cover only
+  // the new part on the right and the texts that come or go, never the band across.
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
   const QRectF plot = chart.currentLayout().plot;
   const QRect band(QPoint(int(plot.left()) - 1, int(plot.bottom()) + 3), QPoint(chart.width() - 1, int(plot.bottom()) + 12));
   struct BandPaints : QObject {
@@ -527,8 +539,7 @@ TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
   }
   EXPECT_LT(paints.widest, band.width() / 4);
   // And the screen shows what drawing the chart whole shows.
-  const QImage screen = static_cast<QImage*>(chart.backingStore()->paintDevice())->copy(chart.rect());
-  EXPECT_EQ(differingPixels(screen, whole.grab().toImage()), 0);
+  EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
 }
 
 TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
@@ -536,13 +547,7 @@ TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
   // follows it: the paint shows what was synced, and the next sync scrolls again; the plot is
   // never copied across.
   Strip whole(Strip::Mode::StripChart);
-  for (Strip* s : {&chart, &whole}) {
-    s->setClock([this] { return now; });
-    s->setYRange(Strip::Axis::Y, 0, 100);
-  }
-  whole.resize(chart.size());
-  chart.show();
-  QApplication::processEvents();
+  showBesideATwin(whole);
   std::unique_ptr<PaintAreas> areas;
   for (int i = 0; i < 400; ++i) {
     if (i == 50) areas = std::make_unique<PaintAreas>(&chart);
@@ -555,8 +560,7 @@ TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the sync that the last paint queued, its paint
   const QRectF plot = chart.currentLayout().plot;
   EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
-  const QImage screen = static_cast<QImage*>(chart.backingStore()->paintDevice())->copy(chart.rect());
-  const QImage full = whole.grab().toImage();
+  const QImage screen = onScreen(chart), full = whole.grab().toImage();
   EXPECT_EQ(differingPixels(screen, full), 0);
   if (differingPixels(screen, full)) {
     screen.save(KIT_PNG_DIR "/paint_after_clock_screen.png");
