@@ -85,6 +85,7 @@ void Strip::setLegendText(int entry, const QString& text) {
   legend_[entry].text = text;
   legendWidths_[std::size_t(entry)] = -1;
   legendChanged_ = true;
+  legendTextChanged_[std::size_t(entry)] = true;
   scheduleSync();
 }
 

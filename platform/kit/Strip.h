@@ -234,7 +234,10 @@ class Strip : public QWidget {
   /// wrong: the new part on the right, the band's first pixel, texts that come or go. Returns what
   /// changed besides the move, or the whole band when it could not move it.
   QRegion scrollTimeBand(const Frame& f, int moved);
-  QRect paintLegendBand(const Frame& f);
+  /// Draws the legend again where it meets `area` (all of it by default).
+  QRect paintLegendBand(const Frame& f, const QRect& area = QRect(0, 0, 1 << 24, 1 << 24));
+  /// Draws again the legend entries whose text or place changed; all of it when the entries shown changed.
+  QRegion updateLegend(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);
   /// Copies a part of the plot's columns from the ring of columns onto the painter.
   void drawColumns(QPainter& p, const QRect& r) const;
@@ -287,6 +290,7 @@ class Strip : public QWidget {
   Frame painted_;               // the frame the backing images show
   bool cacheValid_ = false;     // false: the next sync draws it whole
   bool legendChanged_ = false;  // a legend text changed since the last sync
+  std::array<bool, kLegendCount + 1> legendTextChanged_{};  // which ones
   bool valuesAdded_ = false;    // a value came since the last sync
   bool syncPending_ = false;    // a sync is queued on the event loop
   std::array<std::uint64_t, kTraceCount> paintedCount_{};  // values appended when last drawn

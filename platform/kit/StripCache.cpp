@@ -110,7 +110,7 @@ QRegion Strip::syncCache(int* shift) {
     paintWhole(f);
     changed = rect();
   } else {
-    if (legendChanged_ || f.legendRects != painted_.legendRects) changed += paintLegendBand(f);
+    if (legendChanged_ || f.legendRects != painted_.legendRects) changed += updateLegend(f);
     // The oldest column that changed: the one that held a trace's newest value at the last sync.
     qint64 from = f.newestCol + 1;
     for (int t = 0; t < kTraceCount; ++t) {
@@ -139,6 +139,7 @@ QRegion Strip::syncCache(int* shift) {
   }
   painted_ = f;
   legendChanged_ = false;
+  legendTextChanged_.fill(false);
   valuesAdded_ = false;
   for (int t = 0; t < kTraceCount; ++t) {
     const TraceHistory& h = *traces_[t].history;
@@ -216,8 +217,25 @@ QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
   return wrong;
 }
 
-QRect Strip::paintLegendBand(const Frame& f) {
-  const QRect band = f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1);
+QRegion Strip::updateLegend(const Frame& f) {
+  if (f.legendEntries != painted_.legendEntries) return paintLegendBand(f);
+  // The same entries: each whose text or place changed, where it was and where it is (a pen's
+  // round cap and a text's edge stay within a few pixels of the entry's box).
+  QRegion wrong;
+  for (std::size_t i = 0; i < f.legendEntries.size(); ++i) {
+    const QRectF& now = f.legendRects[i];
+    const QRectF& before = painted_.legendRects[i];
+    if (!legendTextChanged_[std::size_t(f.legendEntries[i])] && now == before) continue;
+    wrong += now.toAlignedRect().adjusted(-3, -3, 3, 3);
+    wrong += before.toAlignedRect().adjusted(-3, -3, 3, 3);
+  }
+  QRegion drawn;
+  for (const QRect& r : wrong) drawn += paintLegendBand(f, r);
+  return drawn;
+}
+
+QRect Strip::paintLegendBand(const Frame& f, const QRect& area) {
+  const QRect band = f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1) & area;
   QPainter p(&cache_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);

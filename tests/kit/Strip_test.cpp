@@ -567,3 +567,25 @@ TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
     full.save(KIT_PNG_DIR "/paint_after_clock_full.png");
   }
 }
+
+TEST_F(StripChartTest, ALegendTextThatChangesRedrawsItsOwnEntryOnly) {
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
+  for (Strip* s : {&chart, &whole}) {
+    s->setLegendText(1, "Remote = 45.25°C");
+    s->setLegendText(2, "Local = 30°C");
+    s->setLegendText(3, "PECI = 50°C");
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();  // laid out anew, then drawn whole
+  PaintAreas areas(&chart);
+  for (int i = 0; i < 20; ++i) {
+    // The last entry's text changes; the entries before it keep their places.
+    for (Strip* s : {&chart, &whole}) s->setLegendText(3, QStringLiteral("PECI = %1°C").arg(40 + i % 7));
+    QApplication::processEvents();
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QRectF plot = chart.currentLayout().plot;
+  EXPECT_GT(areas.largest, 0);
+  EXPECT_LT(areas.largest, long(chart.width() * plot.top() / 3));  // less than a third of the band above the plot
+  EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
+}
