@@ -235,7 +235,7 @@ class Strip : public QWidget {
   /// changed besides the move, or the whole band when it could not move it.
   QRegion scrollTimeBand(const Frame& f, int moved);
   /// Draws the legend again where it meets `area` (all of it by default).
-  QRect paintLegendBand(const Frame& f, const QRect& area = QRect(0, 0, 1 << 24, 1 << 24));
+  QRegion paintLegendBand(const Frame& f, const QRegion& area = QRect(0, 0, 1 << 24, 1 << 24));
   /// Draws again the legend entries whose text or place changed; all of it when the entries shown changed.
   QRegion updateLegend(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);

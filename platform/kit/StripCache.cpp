@@ -229,18 +229,17 @@ QRegion Strip::updateLegend(const Frame& f) {
     wrong += now.toAlignedRect().adjusted(-3, -3, 3, 3);
     wrong += before.toAlignedRect().adjusted(-3, -3, 3, 3);
   }
-  QRegion drawn;
-  for (const QRect& r : wrong) drawn += paintLegendBand(f, r);
-  return drawn;
+  return paintLegendBand(f, wrong);
 }
 
-QRect Strip::paintLegendBand(const Frame& f, const QRect& area) {
-  const QRect band = f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1) & area;
+QRegion Strip::paintLegendBand(const Frame& f, const QRegion& area) {
+  const QRegion band = area & (f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1));
+  if (band.isEmpty()) return band;
   QPainter p(&cache_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setClipRect(band);
-  p.fillRect(band, kBackground);
+  p.setClipRegion(band);
+  for (const QRect& r : band) p.fillRect(r, kBackground);
   paintLegend(p, f);
   return band;
 }
