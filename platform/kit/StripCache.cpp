@@ -229,7 +229,9 @@ QRegion Strip::updateLegend(const Frame& f) {
     wrong += now.toAlignedRect().adjusted(-3, -3, 3, 3);
     wrong += before.toAlignedRect().adjusted(-3, -3, 3, 3);
   }
-  return paintLegendBand(f, wrong);
+  // One rectangle round them all: a plain clip draws faster than a region's, and drawing a
+  // little more than changed draws the same.
+  return paintLegendBand(f, wrong.boundingRect());
 }
 
 QRegion Strip::paintLegendBand(const Frame& f, const QRegion& area) {
