@@ -229,7 +229,7 @@ class Strip : public QWidget {
   void paintWhole(const Frame& f);
   /// The band under the plot that holds the time axis's marks and texts.
   QRect timeBand(const Frame& f) const;
-  QRect paintTimeBand(const Frame& f, const QRect& area);
+  QRegion paintTimeBand(const Frame& f, const QRegion& area);
   /// Moves the time band with columns that moved by whole pixels and draws only what that leaves
   /// wrong: the new part on the right, the band's first pixel, texts that come or go. Returns what
   /// changed besides the move, or the whole band when it could not move it.

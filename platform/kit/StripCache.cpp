@@ -179,13 +179,15 @@ QRect Strip::timeBand(const Frame& f) const {
           QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(f.textHeight)))};
 }
 
-QRect Strip::paintTimeBand(const Frame& f, const QRect& area) {
-  const QRect r = area & timeBand(f);
+QRegion Strip::paintTimeBand(const Frame& f, const QRegion& area) {
+  const QRegion r = area & timeBand(f);
+  if (r.isEmpty()) return r;
   QPainter p(&cache_);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setClipRect(r);
-  p.fillRect(r, kBackground);
-  paintTimeAxis(p, f, r);
+  if (r.rectCount() == 1) p.setClipRect(r.boundingRect());  // a plain clip draws faster
+  else p.setClipRegion(r);
+  for (const QRect& part : r) p.fillRect(part, kBackground);
+  paintTimeAxis(p, f, r.boundingRect());
   return r;
 }
 
@@ -213,8 +215,7 @@ QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
     const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);
     if (now != before) wrong += QRect(int(std::floor(tx)) - 2, band.top(), int(std::ceil(tw)) + 5, band.height()) & band;
   });
-  for (const QRect& r : wrong) paintTimeBand(f, r);
-  return wrong;
+  return paintTimeBand(f, wrong);
 }
 
 QRegion Strip::updateLegend(const Frame& f) {
