@@ -30,9 +30,10 @@ namespace kit {
 /// second, far more when values repeat), so memory stays bounded however long the run; charts that
 /// show the same quantity can share one history. Each pixel column shows one line from a
 /// trace's minimum to its maximum there, whatever the data. The chart keeps its picture in a
-/// backing image: as time advances it scrolls the image by whole columns and draws only the new
-/// ones; a legend text change redraws only the legend; the size, the zoom, a scale or a trace's
-/// visibility redraw it whole. Legend entries, numbered from 1, show a text that the program sets,
+/// backing image: as time advances it scrolls the image and the time texts under it by whole
+/// columns and draws only the new ones; a legend text change redraws only the entries it changes
+/// or moves; the size, the zoom, a scale or a trace's visibility redraw it whole. A hidden chart
+/// lets its images go. Legend entries, numbered from 1, show a text that the program sets,
 /// next to the colour of their trace. A Y axis whose traces are all hidden keeps its title and the
 /// last scale it showed (no numbers while it has never had one).
 ///
