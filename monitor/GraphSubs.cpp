@@ -63,6 +63,13 @@ void AddVoltages(const GraphCharts& c, const MeasurementSnapshot& s, bool tachEn
 
 }  // namespace
 
+void ShareGraphHistories(const GraphCharts& c) {
+  for (int i = 0; i < 3; ++i)
+    for (int chart : {3, 4}) c[chart]->shareTrace(i, *c[0], i);
+  c[3]->shareTrace(4, *c[1], 0);
+  for (int j = 0; j < 2; ++j) c[4]->shareTrace(j + 4, *c[2], j);
+}
+
 void UpdateGraphs(const GraphCharts& charts, const MeasurementSnapshot& snapshot, bool tachEnabled) {
   AddTemperatures(charts, snapshot);
   AddFanSpeed(charts, snapshot, tachEnabled);

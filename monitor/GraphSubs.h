@@ -18,6 +18,11 @@ namespace qmx {
 inline constexpr int kGraphCount = 6;
 using GraphCharts = std::array<kit::Strip*, kGraphCount>;
 
+// Lets the charts that show the same measurement keep one history of it: the temperatures of charts
+// 3 and 4 are chart 0's, the fan speed of chart 3 is chart 1's, the duty cycles of chart 4 are
+// chart 2's. Every chart still receives every value; each is stored once.
+void ShareGraphHistories(const GraphCharts& charts);
+
 // Adds the latest measurements to every chart, shown or not, and rewrites the legends.
 // Does nothing while the graph window is not loaded.
 void UpdateGraphs();

@@ -82,6 +82,7 @@ frmGraph::frmGraph() {
   grid->setColumnStretch(2, 1);
 
   for (int i = 0; i < kGraphCount; ++i) stpGraph[i] = MakeChart(this, i);
+  ShareGraphHistories(stpGraph);
 
   connect(cmbGraph, &QComboBox::activated, this, [this] { cmbGraph_Click(); });
   // A spin step also edits the box, so this one signal covers both.

@@ -1,5 +1,6 @@
 // Strip chart hot paths at 800 x 500 with six traces holding a full history: appending values, the
-// update of a running chart (one value to each trace, then the repaint that the event loop does),
+// update of a running chart (one value to each trace, then the repaint that the event loop does, and
+// the pixels that repaint covers),
 // and a repaint of the whole chart, over the default minute and over the whole hour held, with
 // smooth values and with values that jump across the whole range.
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 
 #include <cmath>
 #include <memory>
@@ -48,13 +50,17 @@ std::unique_ptr<kit::Strip> makeChart(FakeClock& clock, double seconds, bool jum
   return chart;
 }
 
-// Counts the paints that reach the chart.
+// Counts the paints that reach the chart and the pixels they cover (what a window system is sent).
 struct PaintCounter : QObject {
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += double(r.width()) * r.height();
+    }
     return false;
   }
   long paints = 0;
+  double pixels = 0;
 };
 
 void BM_StripAppend(benchmark::State& state) {
@@ -115,6 +121,7 @@ void BM_StripUpdate(benchmark::State& state) {
   }
   state.counters["visible_s"] = chart->timeSpan();
   state.counters["paints_per_update"] = double(counter.paints) / double(state.iterations());
+  state.counters["painted_px_per_update"] = counter.pixels / double(state.iterations());
 }
 BENCHMARK(BM_StripUpdate)
     ->ArgsProduct({{60, 3600}, {0, 1}, {0, 1}})

@@ -74,7 +74,8 @@ void Strip::addValue(int trace, double value) {
     haveBase_ = true;
     cacheValid_ = false;  // the time axis was drawn against the clock until now
   }
-  traces_[trace].history.append(now - timeBase_, float(value));
+  Trace& t = traces_[trace];
+  if (t.added++ >= t.history->appended()) t.history->append(now, float(value));  // else a sharer stored it
   valuesAdded_ = true;
   scheduleSync();
 }
@@ -84,6 +85,7 @@ void Strip::setLegendText(int entry, const QString& text) {
   legend_[entry].text = text;
   legendWidths_[std::size_t(entry)] = -1;
   legendChanged_ = true;
+  legendTextChanged_[std::size_t(entry)] = true;
   scheduleSync();
 }
 
@@ -107,19 +109,29 @@ bool Strip::isTraceVisible(int trace) const { return validTrace(trace) && traces
 
 std::size_t Strip::traceSize(int trace) const {
   if (!validTrace(trace)) return 0;
-  return mode_ == Mode::StripChart ? traces_[trace].history.size() : std::size_t(traces_[trace].points.size());
+  return mode_ == Mode::StripChart ? traces_[trace].history->values() : std::size_t(traces_[trace].points.size());
 }
 
 double Strip::lastValue(int trace) const {
-  if (!validTrace(trace) || traces_[trace].history.size() == 0) return 0.0;
-  const TraceHistory& h = traces_[trace].history;
+  if (!validTrace(trace) || traces_[trace].history->size() == 0) return 0.0;
+  const TraceHistory& h = *traces_[trace].history;
   return h.valueAt(h.size() - 1);
 }
 
 std::size_t Strip::historyBytes() const {
   std::size_t bytes = 0;
-  for (const Trace& t : traces_) bytes += t.history.bytes() + std::size_t(t.points.capacity()) * sizeof(QPointF);
+  for (const Trace& t : traces_)
+    bytes += (t.lent ? 0 : t.history->bytes()) + std::size_t(t.points.capacity()) * sizeof(QPointF);
   return bytes;
+}
+
+void Strip::shareTrace(int trace, Strip& from, int fromTrace) {
+  if (!validTrace(trace) || !validTrace(fromTrace) || (&from == this && trace == fromTrace)) return;
+  Trace& t = traces_[trace];
+  t.history = from.traces_[fromTrace].history;
+  t.added = t.history->appended();
+  t.lent = true;
+  invalidate();
 }
 
 void Strip::setTimeSpan(double seconds) {
@@ -130,6 +142,7 @@ void Strip::setTimeSpan(double seconds) {
 
 void Strip::setTimeFormat(const QString& format) {
   timeFormat_ = format;
+  forgetTextWidths();
   invalidate();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kit/TraceHistory.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QHash>
 #include <QPointF>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,11 +27,13 @@ namespace kit {
 /// Strip chart: traces numbered from 0 receive values at the current time of the chart's clock;
 /// the time axis ends at the present and scrolls. Times are kept in 64 bits, so the chart runs for
 /// as long as the process lives. Each trace keeps a fixed history (an hour and more at 20 values a
-/// second), so memory stays bounded however long the run. Each pixel column shows one line from a
+/// second, far more when values repeat), so memory stays bounded however long the run; charts that
+/// show the same quantity can share one history. Each pixel column shows one line from a
 /// trace's minimum to its maximum there, whatever the data. The chart keeps its picture in a
-/// backing image: as time advances it scrolls the image by whole columns and draws only the new
-/// ones; a legend text change redraws only the legend; the size, the zoom, a scale or a trace's
-/// visibility redraw it whole. Legend entries, numbered from 1, show a text that the program sets,
+/// backing image: as time advances it scrolls the image and the time texts under it by whole
+/// columns and draws only the new ones; a legend text change redraws only the entries it changes
+/// or moves; the size, the zoom, a scale or a trace's visibility redraw it whole. A hidden chart
+/// lets its images go. Legend entries, numbered from 1, show a text that the program sets,
 /// next to the colour of their trace. A Y axis whose traces are all hidden keeps its title and the
 /// last scale it showed (no numbers while it has never had one).
 ///
@@ -83,12 +87,17 @@ class Strip : public QWidget {
   void setLegendTrace(int entry, int trace);
   void setTraceVisible(int trace, bool visible);
   bool isTraceVisible(int trace) const;
-  /// Number of values that a trace holds.
+  /// Number of values that a trace holds (repeated values count each time, up to the history's size).
   std::size_t traceSize(int trace) const;
   /// The newest value of a trace (0 when it holds none).
   double lastValue(int trace) const;
-  /// Bytes held by all traces' histories.
+  /// Bytes held by all traces' histories; a history that charts share counts in the chart that
+  /// lent it.
   std::size_t historyBytes() const;
+  /// Makes a trace show the history of another chart's trace, stored once for both: each chart
+  /// still adds every value to its own trace, and the first of them to add a given value stores
+  /// it (so both must receive the same values). Values the trace held before are let go.
+  void shareTrace(int trace, Strip& from, int fromTrace);
   /// Width of the time axis in seconds (60 by default).
   void setTimeSpan(double seconds);
   double timeSpan() const { return timeSpanMs_ / 1000.0; }
@@ -118,12 +127,15 @@ class Strip : public QWidget {
   bool handleEnabled(ZoomHandle handle) const;
 
   QSize sizeHint() const override { return {640, 420}; }
+  /// Bytes held by the strip chart's backing images (none while it is hidden).
+  std::size_t imageBytes() const { return std::size_t(cache_.sizeInBytes() + ring_.sizeInBytes()); }
   /// How often the strip chart has drawn its picture whole (the rest are partial updates).
   std::uint64_t fullRepaints() const { return fullRepaints_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void changeEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -134,7 +146,9 @@ class Strip : public QWidget {
     int axis = 0;  // 0 left, 1 right
     bool visible = true;
     PlotStyle style = PlotStyle::Curve;
-    TraceHistory history;  // allocates on its first value
+    std::shared_ptr<TraceHistory> history = std::make_shared<TraceHistory>();  // allocates on its first value
+    std::uint64_t added = 0;  // values this chart added; behind the history's count when another chart stored them
+    bool lent = false;        // the history is another chart's
     QVector<QPointF> points;
   };
   struct Label {
@@ -175,6 +189,20 @@ class Strip : public QWidget {
     RowMap rows(int axis) const;
     /// Whether a time tick falls in column n, and its time.
     bool tickIn(qint64 n, qint64 base, qint64* t = nullptr) const;
+    /// The first time tick at or after a clock time.
+    qint64 tickAtOrAfter(qint64 ms) const;
+    /// Calls fn(n, t) for each column n from `from` to `to` in which a time tick falls, with its
+    /// time: what asking tickIn of each column finds, without asking each.
+    template <typename F>
+    void forEachTick(qint64 base, qint64 from, qint64 to, F&& fn) const {
+      for (qint64 n = from; n <= to;) {
+        const qint64 t = tickAtOrAfter(base + grid.start(n));
+        const qint64 c = grid.columnOf(t - base);
+        if (c > to) break;
+        fn(c, t);
+        n = c + 1;
+      }
+    }
   };
 
   Frame makeFrame() const;
@@ -184,7 +212,8 @@ class Strip : public QWidget {
   static bool validTrace(int t) { return t >= 0 && t < kTraceCount; }
   void paintLegend(QPainter& p, const Frame& f) const;
   void paintAxes(QPainter& p, const Frame& f) const;
-  void paintTimeAxis(QPainter& p, const Frame& f) const;
+  /// The time axis's marks and texts that meet `area`.
+  void paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const;
   void paintTitles(QPainter& p, const Frame& f) const;
   void paintXYChannels(QPainter& p, const Frame& f) const;
   void paintHandles(QPainter& p, const Frame& f) const;
@@ -202,8 +231,17 @@ class Strip : public QWidget {
   /// Whether the backing images lag behind the values, the clock, the size or the legend.
   bool needsSync() const;
   void paintWhole(const Frame& f);
-  QRect paintTimeBand(const Frame& f);
-  QRect paintLegendBand(const Frame& f);
+  /// The band under the plot that holds the time axis's marks and texts.
+  QRect timeBand(const Frame& f) const;
+  QRegion paintTimeBand(const Frame& f, const QRegion& area);
+  /// Moves the time band with columns that moved by whole pixels and draws only what that leaves
+  /// wrong: the new part on the right, the band's first pixel, texts that come or go. Returns what
+  /// changed besides the move, or the whole band when it could not move it.
+  QRegion scrollTimeBand(const Frame& f, int moved);
+  /// Draws the legend again where it meets `area` (all of it by default).
+  QRegion paintLegendBand(const Frame& f, const QRegion& area = QRect(0, 0, 1 << 24, 1 << 24));
+  /// Draws again the legend entries whose text or place changed; all of it when the entries shown changed.
+  QRegion updateLegend(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);
   /// Copies a part of the plot's columns from the ring of columns onto the painter.
   void drawColumns(QPainter& p, const QRect& r) const;
@@ -214,11 +252,20 @@ class Strip : public QWidget {
   int utcOffsetAt(qint64 msSinceEpoch) const;
   /// Texts laid out once for each text and font, and their widths.
   const QStaticText& legendLayout(int entry, double* width) const;
-  const QStaticText& timeText(const QString& text, const QFont& font) const;
+  /// The text of a time tick, laid out once for each second of local time shown.
+  const QStaticText& timeText(qint64 ms, const Frame& f) const;
   double legendWidth(int entry) const;
   double widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTicks) const;
-  double timeLabelWidth(const QFontMetricsF& fm, const QString& text) const;
+  /// The width of the time's text, formatted and measured again only when its second changes.
+  double timeLabelWidth(const QFontMetricsF& fm, qint64 ms, int utcOffset) const;
   void forgetTextWidths();
+  /// The fonts of the frame and their metrics, worked out once for each font of the widget.
+  struct Fonts {
+    QFont tick;
+    QFontMetricsF tickMetrics;
+    double legendLine;
+  };
+  const Fonts& fonts() const;
 
   Mode mode_;
   Clock clock_;
@@ -249,6 +296,7 @@ class Strip : public QWidget {
   Frame painted_;               // the frame the backing images show
   bool cacheValid_ = false;     // false: the next sync draws it whole
   bool legendChanged_ = false;  // a legend text changed since the last sync
+  std::array<bool, kLegendCount + 1> legendTextChanged_{};  // which ones
   bool valuesAdded_ = false;    // a value came since the last sync
   bool syncPending_ = false;    // a sync is queued on the event loop
   std::array<std::uint64_t, kTraceCount> paintedCount_{};  // values appended when last drawn
@@ -261,9 +309,10 @@ class Strip : public QWidget {
   };
   mutable std::array<double, kLegendCount + 1> legendWidths_{};  // < 0: not laid out
   mutable std::array<QStaticText, kLegendCount + 1> legendTexts_;
-  mutable QHash<QString, QStaticText> timeTexts_;
+  mutable std::optional<Fonts> fonts_;
+  mutable QHash<qint64, QStaticText> timeTexts_;  // by second of local time
   mutable std::array<LabelWidth, 2> labelWidths_{};
-  mutable QString timeLabel_;
+  mutable qint64 timeLabelSecond_ = 0;
   mutable double timeLabelWidth_ = -1;
   std::uint64_t fullRepaints_ = 0;
   mutable qint64 offsetQuarter_ = -1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kit {
 
@@ -17,12 +18,17 @@ RowMap Strip::Frame::rows(int axis) const {
   return {y[axis].lo, y[axis].hi, columns.bottom(), columns.top()};
 }
 
-bool Strip::Frame::tickIn(qint64 n, qint64 base, qint64* t) const {
-  // The first whole step of local time at or after the column's start, if it lies before its end.
-  const qint64 from = base + grid.start(n) + qint64(utcOffset) * 1000;
+qint64 Strip::Frame::tickAtOrAfter(qint64 ms) const {
+  // The first whole step of local time.
+  const qint64 from = ms + qint64(utcOffset) * 1000;
   qint64 q = from / tickStepMs;
   if (q * tickStepMs < from) ++q;
-  const qint64 tick = q * tickStepMs - qint64(utcOffset) * 1000;
+  return q * tickStepMs - qint64(utcOffset) * 1000;
+}
+
+bool Strip::Frame::tickIn(qint64 n, qint64 base, qint64* t) const {
+  // The first tick at or after the column's start, if it lies before its end.
+  const qint64 tick = tickAtOrAfter(base + grid.start(n));
   if (tick >= base + grid.start(n + 1)) return false;
   if (t) *t = tick;
   return true;
@@ -56,10 +62,25 @@ void Strip::scheduleSync() {
         QRegion changed = syncCache(&shift);
         // The screen's columns move by as many pixels as the present did (updates still waiting
         // there move with them); then only what is new is painted.
-        if (shift > 0) scroll(-shift, 0, painted_.columns);
+        if (shift > 0) {
+          scroll(-shift, 0, painted_.columns);
+          scroll(-shift, 0, timeBand(painted_));
+        }
         if (!changed.isEmpty()) update(changed);
       },
       Qt::QueuedConnection);
+}
+
+void Strip::hideEvent(QHideEvent* e) {
+  // A hidden chart lets its pictures go (a window of charts shows one at a time); being shown
+  // again draws them whole. A sync still queued would only draw them again.
+  if (mode_ == Mode::StripChart) {
+    cache_ = QImage();
+    ring_ = QImage();
+    cacheValid_ = false;
+    syncPending_ = false;
+  }
+  QWidget::hideEvent(e);
 }
 
 bool Strip::needsSync() const {
@@ -89,20 +110,26 @@ QRegion Strip::syncCache(int* shift) {
     paintWhole(f);
     changed = rect();
   } else {
-    if (legendChanged_ || f.legendRects != painted_.legendRects) changed += paintLegendBand(f);
+    if (legendChanged_ || f.legendRects != painted_.legendRects) changed += updateLegend(f);
     // The oldest column that changed: the one that held a trace's newest value at the last sync.
     qint64 from = f.newestCol + 1;
     for (int t = 0; t < kTraceCount; ++t) {
       const Trace& tr = traces_[t];
-      if (!tr.visible || tr.history.appended() == paintedCount_[t]) continue;
-      from = std::min(from, paintedCount_[t] ? f.grid.columnOf(paintedLast_[t]) : f.firstCol());
+      if (!tr.visible || tr.history->appended() == paintedCount_[t]) continue;
+      from = std::min(from, paintedCount_[t] ? f.grid.columnOf(paintedLast_[t] - timeBase_) : f.firstCol());
     }
     if (moved > 0) {
       // The new columns take the ring slots of those that left on the left.
       from = std::min(from, painted_.newestCol + 1);
-      changed += paintTimeBand(f);
-      if (shift) *shift = int(moved);
-      else changed += f.columns;
+      if (shift) {
+        // The screen moves the band with the columns.
+        *shift = int(moved);
+        changed += scrollTimeBand(f, int(moved));
+      } else {
+        scrollTimeBand(f, int(moved));
+        changed += timeBand(f);
+        changed += f.columns;
+      }
     }
     from = std::max(from, f.firstCol());
     if (from <= f.newestCol) {
@@ -112,9 +139,10 @@ QRegion Strip::syncCache(int* shift) {
   }
   painted_ = f;
   legendChanged_ = false;
+  legendTextChanged_.fill(false);
   valuesAdded_ = false;
   for (int t = 0; t < kTraceCount; ++t) {
-    const TraceHistory& h = traces_[t].history;
+    const TraceHistory& h = *traces_[t].history;
     paintedCount_[t] = h.appended();
     paintedLast_[t] = h.size() ? h.timeAt(h.size() - 1) : 0;
   }
@@ -142,29 +170,79 @@ void Strip::paintWhole(const Frame& f) {
     paintHandles(p, f);
     p.fillRect(f.columns.adjusted(-1, -1, 1, 1), kFrameColour);  // the frame, one pixel round
   }
-  paintTimeBand(f);
+  paintTimeBand(f, timeBand(f));
   paintColumns(f, f.firstCol(), f.newestCol);
 }
 
-QRect Strip::paintTimeBand(const Frame& f) {
-  const QFontMetricsF fm(f.tickFont);
-  const QRect band(QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
-                   QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(fm.height()))));
-  QPainter p(&cache_);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setClipRect(band);
-  p.fillRect(band, kBackground);
-  paintTimeAxis(p, f);
-  return band;
+QRect Strip::timeBand(const Frame& f) const {
+  return {QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
+          QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(f.textHeight)))};
 }
 
-QRect Strip::paintLegendBand(const Frame& f) {
-  const QRect band = f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1);
+QRegion Strip::paintTimeBand(const Frame& f, const QRegion& area) {
+  const QRegion r = area & timeBand(f);
+  if (r.isEmpty()) return r;
+  QPainter p(&cache_);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  if (r.rectCount() == 1) p.setClipRect(r.boundingRect());  // a plain clip draws faster
+  else p.setClipRegion(r);
+  for (const QRect& part : r) p.fillRect(part, kBackground);
+  paintTimeAxis(p, f, r.boundingRect());
+  return r;
+}
+
+QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
+  const QRect band = timeBand(f);
+  const int scale = int(dpr_);
+  if (scale != dpr_ || moved >= band.width()) return paintTimeBand(f, band);
+  // Move the band's pixels left; the frame is the one painted, so the marks and texts are where
+  // drawing them again would put them (a whole number of pixels moves no text's fraction).
+  const int left = band.left() * scale, keep = (band.width() - moved) * scale, step = moved * scale;
+  for (int y = band.top() * scale; y <= band.bottom() * scale + scale - 1; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y)) + left;
+    std::memmove(line, line + step, std::size_t(keep) * sizeof(QRgb));
+  }
+  // What moving cannot give: the new part on the right, the band's first pixel (under no column,
+  // where a mark may have moved), and the texts that start or stop fitting the band.
+  QRegion wrong(QRect(band.right() - moved + 1, band.top(), moved, band.height()));
+  wrong += QRect(band.left(), band.top(), 1, band.height());
+  const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
+  const qint64 oldNewest = f.newestCol - moved;  // the painted frame's present
+  f.forEachTick(base, f.firstCol() - moved, f.newestCol, [&](qint64 n, qint64 t) {
+    const double tw = timeText(t, f).size().width();
+    const double tx = f.pixelOf(n) + 0.5 - tw / 2;
+    const auto fits = [&](double x) { return x >= f.columns.left() - 1 && x + tw <= width(); };
+    const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);
+    if (now != before) wrong += QRect(int(std::floor(tx)) - 2, band.top(), int(std::ceil(tw)) + 5, band.height()) & band;
+  });
+  return paintTimeBand(f, wrong);
+}
+
+QRegion Strip::updateLegend(const Frame& f) {
+  if (f.legendEntries != painted_.legendEntries) return paintLegendBand(f);
+  // The same entries: each whose text or place changed, where it was and where it is (a pen's
+  // round cap and a text's edge stay within a few pixels of the entry's box).
+  QRegion wrong;
+  for (std::size_t i = 0; i < f.legendEntries.size(); ++i) {
+    const QRectF& now = f.legendRects[i];
+    const QRectF& before = painted_.legendRects[i];
+    if (!legendTextChanged_[std::size_t(f.legendEntries[i])] && now == before) continue;
+    wrong += now.toAlignedRect().adjusted(-3, -3, 3, 3);
+    wrong += before.toAlignedRect().adjusted(-3, -3, 3, 3);
+  }
+  // One rectangle round them all: a plain clip draws faster than a region's, and drawing a
+  // little more than changed draws the same.
+  return paintLegendBand(f, wrong.boundingRect());
+}
+
+QRegion Strip::paintLegendBand(const Frame& f, const QRegion& area) {
+  const QRegion band = area & (f.layout.legend.toAlignedRect() & QRect(0, 0, width(), f.columns.top() - 1));
+  if (band.isEmpty()) return band;
   QPainter p(&cache_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setClipRect(band);
-  p.fillRect(band, kBackground);
+  p.setClipRegion(band);
+  for (const QRect& r : band) p.fillRect(r, kBackground);
   paintLegend(p, f);
   return band;
 }
@@ -206,9 +284,7 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
     }
   }
   std::vector<int> tickSlots;
-  for (int i = 0; i < count; ++i) {
-    if (f.tickIn(from + i, base)) tickSlots.push_back(slotOf(i));
-  }
+  f.forEachTick(base, from, to, [&](qint64 n, qint64) { tickSlots.push_back(slotOf(int(n - from))); });
   for (int i = 0; i < count;) {  // runs of neighbouring slotCount, row by row
     const int first = slotOf(i), n = std::min(count - i, slotCount - first);
     for (int y = 0; y < rowCount; ++y) {
@@ -227,11 +303,11 @@ void Strip::paintColumns(const Frame& f, qint64 from, qint64 to) {
   std::vector<std::vector<Span>> spans;
   for (int t = 0; t < kTraceCount; ++t) {
     const Trace& tr = traces_[t];
-    if (!tr.visible || tr.history.size() == 0) continue;
+    if (!tr.visible || tr.history->size() == 0) continue;
     order.push_back(t);
     spans.emplace_back();
     const RowMap rows{f.y[tr.axis].lo, f.y[tr.axis].hi, rowCount - 1, 0};
-    columnSpans(tr.history, f.grid, from, count, rows, spans.back());
+    columnSpans(*tr.history, base, f.grid, from, count, rows, spans.back());
   }
   if (order.empty()) return;
   std::vector<std::pair<int, int>> covered;  // sorted, disjoint row intervals

@@ -33,9 +33,9 @@ void drawArrowHead(QPainterPath& path, QPointF tip, QPointF dir) {
 // once for its text and kept until the text or the font changes.
 void Strip::forgetTextWidths() {
   legendWidths_.fill(-1);
+  fonts_.reset();
   timeTexts_.clear();
   labelWidths_.fill(LabelWidth{});
-  timeLabel_.clear();
   timeLabelWidth_ = -1;
 }
 
@@ -65,12 +65,30 @@ double Strip::legendWidth(int entry) const {
   return 22 + w;
 }
 
-const QStaticText& Strip::timeText(const QString& text, const QFont& font) const {
-  // The texts under the time axis come back as the chart scrolls: keep the last few hundred.
-  auto it = timeTexts_.find(text);
+const Strip::Fonts& Strip::fonts() const {
+  if (!fonts_) {
+    QFont tick = font();
+    tick.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.9));
+    fonts_.emplace(Fonts{tick, QFontMetricsF(tick), QFontMetricsF(font()).height()});
+  }
+  return *fonts_;
+}
+
+namespace {
+qint64 localSecond(qint64 ms, int utcOffset) {
+  const qint64 local = ms + qint64(utcOffset) * 1000;
+  return local >= 0 ? local / 1000 : -((999 - local) / 1000);
+}
+}  // namespace
+
+const QStaticText& Strip::timeText(qint64 ms, const Frame& f) const {
+  // The texts under the time axis come back as the chart scrolls: keep the last few hundred. The
+  // format shows whole seconds at most, so a second of local time has one text.
+  const qint64 key = localSecond(ms, f.utcOffset);
+  auto it = timeTexts_.find(key);
   if (it == timeTexts_.end()) {
     if (timeTexts_.size() > 400) timeTexts_.clear();
-    it = timeTexts_.insert(text, layOut(text, font));
+    it = timeTexts_.insert(key, layOut(formatTime(ms, timeFormat_, f.utcOffset), f.tickFont));
   }
   return *it;
 }
@@ -86,10 +104,11 @@ double Strip::widestLabel(int axis, const QFontMetricsF& fm, Range r, int maxTic
   return m.width;
 }
 
-double Strip::timeLabelWidth(const QFontMetricsF& fm, const QString& text) const {
-  if (timeLabelWidth_ < 0 || text != timeLabel_) {
-    timeLabel_ = text;
-    timeLabelWidth_ = fm.horizontalAdvance(text);
+double Strip::timeLabelWidth(const QFontMetricsF& fm, qint64 ms, int utcOffset) const {
+  const qint64 second = localSecond(ms, utcOffset);
+  if (timeLabelWidth_ < 0 || second != timeLabelSecond_) {
+    timeLabelSecond_ = second;
+    timeLabelWidth_ = fm.horizontalAdvance(formatTime(ms, timeFormat_, utcOffset));
   }
   return timeLabelWidth_;
 }
@@ -99,9 +118,10 @@ std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
   for (const Trace& t : traces_) {
     if (!t.visible || t.axis != axis) continue;
     if (mode_ == Mode::StripChart) {
-      const TraceHistory& h = t.history;
+      const TraceHistory& h = *t.history;
       if (h.size() == 0) continue;
-      const Column c = h.reduce(h.lowerBound(qint64(std::ceil(x.lo))), h.lowerBound(qint64(std::ceil(x.hi))));
+      const qint64 base = haveBase_ ? timeBase_ : 0;
+      const Column c = h.valuesIn(qint64(std::ceil(x.lo)) + base, qint64(std::ceil(x.hi)) + base);
       if (c.empty) continue;
       lo = std::min(lo, double(c.min));
       hi = std::max(hi, double(c.max));
@@ -118,9 +138,8 @@ std::optional<Range> Strip::autoRange(int axis, const Range& x) const {
 
 Strip::Frame Strip::makeFrame() const {
   Frame f;
-  f.tickFont = font();
-  f.tickFont.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.9));
-  const QFontMetricsF fm(f.tickFont);
+  f.tickFont = fonts().tick;
+  const QFontMetricsF& fm = fonts().tickMetrics;
   f.textHeight = fm.height();
 
   if (mode_ == Mode::StripChart) {
@@ -132,7 +151,6 @@ Strip::Frame Strip::makeFrame() const {
   }
   f.rightAxis = usesRightAxis();
 
-  const QFontMetricsF lfm(font());
   std::vector<double> widths;
   for (int n = 1; n <= kLegendCount; ++n) {
     if (legend_[n].text.isEmpty()) continue;
@@ -140,7 +158,7 @@ Strip::Frame Strip::makeFrame() const {
     widths.push_back(legendWidth(n));
   }
   double legendHeight = 0;
-  f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), lfm.height() + 4, &legendHeight);
+  f.legendRects = flowLegend(widths, QRectF(8, 4, std::max(1, width() - 16), 0), fonts().legendLine + 4, &legendHeight);
   if (legendHeight > 0) legendHeight += 4;
 
   // The Y scales follow the values shown, and which values a strip chart shows depends on where
@@ -182,18 +200,26 @@ void Strip::placeColumns(Frame& f) const {
   f.x = {double(f.grid.start(f.firstCol())), double(f.grid.start(f.newestCol + 1))};
 
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
-  const QFontMetricsF fm(f.tickFont);
+  const QFontMetricsF& fm = fonts().tickMetrics;
   const qint64 hi = base + qint64(f.x.hi);
   f.utcOffset = utcOffsetAt(hi);
-  const double labelW = timeLabelWidth(fm, formatTime(hi, timeFormat_, f.utcOffset));
+  const double labelW = timeLabelWidth(fm, hi, f.utcOffset);
   const int maxTicks = std::max(1, int(f.columns.width() / (labelW + 24)));
   f.tickStepMs = timeTicks(base + qint64(f.x.lo), hi, maxTicks, f.utcOffset).stepMs;
 }
 
 void Strip::paintEvent(QPaintEvent* e) {
   if (mode_ == Mode::StripChart) {
-    // A paint that follows the event loop's sync finds the images up to date and only copies.
-    const QRegion changed = needsSync() ? syncCache() : QRegion();
+    // A paint that follows the event loop's sync finds the images up to date and only copies. When
+    // only the clock has moved on since, the screen keeps the picture of the last sync a moment
+    // longer: the queued sync scrolls it, where syncing here would copy every column again.
+    QRegion changed;
+    if (needsSync()) {
+      const bool timeOnly = cacheValid_ && !valuesAdded_ && !legendChanged_ && !syncPending_ &&
+                            devicePixelRatioF() == dpr_ && cache_.size() == size() * dpr_;
+      if (timeOnly && isVisible()) scheduleSync();
+      else changed = syncCache();
+    }
     QPainter p(this);
     const QRegion region = e->region();
     // Each copy clipped to its own rectangle: a plain clip lets the painter copy line by line
@@ -335,26 +361,26 @@ int Strip::utcOffsetAt(qint64 msSinceEpoch) const {
   return offset_;
 }
 
-void Strip::paintTimeAxis(QPainter& p, const Frame& f) const {
+void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const {
   // Tick marks under the columns that hold a whole step of local time, each with its time centred
-  // under it when the text fits between the plot's left edge and the chart's right edge.
-  const QFontMetricsF fm(f.tickFont);
+  // under it when the text fits between the plot's left edge and the chart's right edge. Only
+  // what meets the area is drawn (a text's pixels stay within a pixel or two of its box).
+  const QFontMetricsF& fm = fonts().tickMetrics;
   p.setFont(f.tickFont);
   const int markTop = f.columns.bottom() + 2;
   const double labelY = f.columns.bottom() + 8 + fm.ascent();
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
-  for (qint64 n = f.firstCol(); n <= f.newestCol; ++n) {
-    qint64 t = 0;
-    if (!f.tickIn(n, base, &t)) continue;
+  f.forEachTick(base, f.firstCol(), f.newestCol, [&](qint64 n, qint64 t) {
     const int x = f.pixelOf(n);
-    p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
-    const QStaticText& text = timeText(formatTime(t, timeFormat_, f.utcOffset), f.tickFont);
+    if (x >= area.left() && x <= area.right()) p.fillRect(QRect(x, markTop, 1, 5), kFrameColour);
+    const QStaticText& text = timeText(t, f);
     const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
-    if (tx < f.columns.left() - 1 || tx + tw > width()) continue;
+    if (tx < f.columns.left() - 1 || tx + tw > width()) return;
+    if (tx + tw + 3 < area.left() || tx - 3 > area.right() + 1) return;
     p.setPen(kText);
     p.drawStaticText(QPointF(tx, labelY - fm.ascent()), text);
-  }
+  });
 }
 
 void Strip::paintTitles(QPainter& p, const Frame& f) const {

@@ -15,22 +15,69 @@ void TraceHistory::grow(std::vector<T>& v, std::size_t limit) {
   if (v.size() == v.capacity()) v.reserve(std::min(limit, std::max<std::size_t>(256, v.capacity() * 2)));
 }
 
+std::int64_t TraceHistory::baseOfSlot(std::size_t p) const {
+  if (count_ == capacity_ && head_ % kBlock != 0 && p >= head_ && p / kBlock == head_ / kBlock) return headBase_;
+  return blockBase_[p / kBlock];
+}
+
+std::int64_t TraceHistory::timeOfSlot(std::size_t p) const {
+  const std::uint32_t offset = times_[p] & ~kRunBit;
+  if (offset == kFar) {
+    for (const auto& [slot, t] : far_)
+      if (slot == p) return t;
+  }
+  return baseOfSlot(p) + offset;
+}
+
+void TraceHistory::setTime(std::size_t p, std::int64_t t, bool run) {
+  const std::uint32_t bit = run ? kRunBit : 0;
+  const std::int64_t offset = t - baseOfSlot(p);  // never negative: times only grow
+  auto it = std::find_if(far_.begin(), far_.end(), [p](const auto& f) { return f.first == p; });
+  if (offset < kFar) {
+    times_[p] = std::uint32_t(offset) | bit;
+    if (it != far_.end()) far_.erase(it);
+    return;
+  }
+  times_[p] = kFar | bit;
+  if (it != far_.end()) it->second = t;
+  else far_.emplace_back(p, t);
+}
+
 void TraceHistory::append(std::int64_t timeMs, float value) {
   ++appended_;
-  if (count_ > 0) timeMs = std::max(timeMs, timeAt(count_ - 1));
+  bool run = false;
+  if (count_ > 0) {
+    const std::size_t last = physical(count_ - 1);
+    const std::int64_t lastTime = timeOfSlot(last);
+    timeMs = std::max(timeMs, lastTime);
+    run = value == values_[last] && timeMs - lastTime <= kRunStep;
+    if (run && count_ >= 2 && (times_[last] & kRunBit)) {
+      setTime(last, timeMs, true);  // the run's last value moves on; the one before it is left out
+      return;
+    }
+  }
   std::size_t slot;
   if (count_ < capacity_) {
     slot = count_++;
     grow(times_, capacity_);
     grow(values_, capacity_);
-    times_.push_back(timeMs);
+    times_.push_back(0);
     values_.push_back(value);
+    if (slot % kBlock == 0) {
+      grow(blockBase_, capacity_ / kBlock);
+      blockBase_.push_back(timeMs);
+    }
   } else {
     slot = head_;
     head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
-    times_[slot] = timeMs;
     values_[slot] = value;
+    if (slot % kBlock == 0) {
+      // The block's other slots keep their older values, measured from the base they had.
+      headBase_ = blockBase_[slot / kBlock];
+      blockBase_[slot / kBlock] = timeMs;
+    }
   }
+  setTime(slot, timeMs, run);
   // A block or superblock starts afresh with its first slot, holding the newest values.
   summarise(blockMin_, blockMax_, slot, kBlock, capacity_ / kBlock);
   summarise(superMin_, superMax_, slot, kSuper, (capacity_ + kSuper - 1) / kSuper);
@@ -58,6 +105,8 @@ void TraceHistory::clear() {
   appended_ = 0;
   times_.clear();
   values_.clear();
+  blockBase_.clear();
+  far_.clear();
   blockMin_.clear();
   blockMax_.clear();
   superMin_.clear();
@@ -65,7 +114,8 @@ void TraceHistory::clear() {
 }
 
 std::size_t TraceHistory::bytes() const {
-  return times_.capacity() * sizeof(std::int64_t) + values_.capacity() * sizeof(float) +
+  return times_.capacity() * sizeof(std::uint32_t) + values_.capacity() * sizeof(float) +
+         blockBase_.capacity() * sizeof(std::int64_t) + far_.capacity() * sizeof(far_[0]) +
          (blockMin_.capacity() + blockMax_.capacity() + superMin_.capacity() + superMax_.capacity()) * sizeof(float);
 }
 
@@ -156,6 +206,17 @@ Column TraceHistory::reduce(std::size_t i0, std::size_t i1) const {
   return c;
 }
 
+Column TraceHistory::valuesIn(std::int64_t t0, std::int64_t t1) const {
+  const std::size_t i = lowerBound(t0);
+  Column c = reduce(i, lowerBound(t1));
+  if (c.empty && runBefore(i)) {
+    // A run passes over the whole stretch: one of the values left out of it lies there.
+    const float v = valueAt(i);
+    c = {false, v, v, v, v};
+  }
+  return c;
+}
+
 void decimate(const TraceHistory& h, double t0, double t1, int columns, std::vector<Column>& out) {
   out.assign(std::max(0, columns), Column{});
   if (columns <= 0 || !(t1 > t0) || h.size() == 0) return;
@@ -191,22 +252,22 @@ double RowMap::valueToRow(double v) const {
   return bottom + (v - lo) / (hi - lo) * (top - bottom);
 }
 
-void columnSpans(const TraceHistory& h, const ColumnGrid& grid, std::int64_t first, int count, const RowMap& rows,
-                 std::vector<Span>& out) {
+void columnSpans(const TraceHistory& h, std::int64_t origin, const ColumnGrid& grid, std::int64_t first, int count,
+                 const RowMap& rows, std::vector<Span>& out) {
   out.assign(std::max(0, count), Span{});
   if (count <= 0 || h.size() == 0) return;
   const auto spanOf = [&](double a, double b) {
     const int ra = rows(a), rb = rows(b);
     return Span{std::min(ra, rb), std::max(ra, rb)};
   };
-  std::size_t i = h.lowerBound(grid.start(first));
+  std::size_t i = h.lowerBound(grid.start(first) + origin);
   bool havePrev = i > 0;  // the line comes in from the last value before the first column
-  std::int64_t prevCol = havePrev ? grid.columnOf(h.timeAt(i - 1)) : 0;
+  std::int64_t prevCol = havePrev ? grid.columnOf(h.timeAt(i - 1) - origin) : 0;
   double prevVal = havePrev ? h.valueAt(i - 1) : 0.0;
   std::size_t perColumn = 1;  // values in the last column with values
   for (int c = 0; c < count && i < h.size(); ++c) {
     const std::int64_t n = first + c;
-    const std::int64_t end = grid.start(n + 1);
+    const std::int64_t end = grid.start(n + 1) + origin;
     if (h.timeAt(i) >= end) continue;  // no value here (yet)
     std::size_t j = i + 1;
     if (j < h.size() && h.timeAt(j) < end) j = h.lowerBoundFrom(j, end, perColumn);

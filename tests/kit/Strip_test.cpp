@@ -27,6 +27,9 @@ class StripChartTest : public ::testing::Test {
     chart.setClock([this] { return now; });
     chart.resize(689, 458);
   }
+  // Shows the chart with a fixed scale beside a hidden twin on the same clock, which draws itself
+  // whole when grabbed.
+  void showBesideATwin(Strip& whole);
   qint64 now = 1700000000000;
   Strip chart{Strip::Mode::StripChart};
 };
@@ -472,4 +475,153 @@ TEST_F(StripChartTest, TheScreenAfterScrollingShowsWhatAFullRepaintDraws) {
   // While the loop kept up, the screen scrolled its pixels: no paint covered much of the plot.
   const QRectF plot = a.currentLayout().plot;
   EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
+}
+
+TEST_F(StripChartTest, ChartsThatShareATraceStoreEachValueOnce) {
+  // Each chart reads its own clock, a little later than the one before, as two charts of one
+  // window do; whichever adds a value first stores it.
+  Strip other(Strip::Mode::StripChart);
+  other.setClock([this] { return now += 1; });
+  other.resize(689, 458);
+  other.shareTrace(0, chart, 0);
+  for (int i = 0; i < 100; ++i) {
+    now += 50;
+    if (i % 2) {
+      chart.addValue(0, i);
+      other.addValue(0, i);
+    } else {
+      other.addValue(0, i);
+      chart.addValue(0, i);
+    }
+    chart.addValue(1, 7);
+    other.addValue(1, 8);  // not shared: a history of its own
+  }
+  EXPECT_EQ(chart.traceSize(0), 100u);
+  EXPECT_EQ(other.traceSize(0), 100u);
+  EXPECT_EQ(other.lastValue(0), 99.0);
+  EXPECT_EQ(other.lastValue(1), 8.0);
+  EXPECT_EQ(chart.lastValue(1), 7.0);
+  Strip alone(Strip::Mode::StripChart);
+  for (int i = 0; i < 100; ++i) alone.addValue(0, i);
+  // The shared history counts once, in the chart that lent it.
+  EXPECT_EQ(chart.historyBytes(), 2 * alone.historyBytes());
+  EXPECT_EQ(other.historyBytes(), alone.historyBytes());
+}
+
+TEST_F(StripChartTest, AHiddenChartLetsItsPicturesGoAndDrawsThemAgainWhenShown) {
+  Strip whole(Strip::Mode::StripChart);
+  whole.setClock([this] { return now; });
+  whole.resize(689, 458);
+  chart.show();
+  QApplication::processEvents();
+  const auto feed = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 50;
+      for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+      QApplication::processEvents();
+    }
+  };
+  feed(200);
+  EXPECT_GT(chart.imageBytes(), std::size_t(689 * 458 * 4));
+  chart.hide();
+  EXPECT_EQ(chart.imageBytes(), 0u);
+  feed(100);  // values still come while hidden
+  EXPECT_EQ(chart.imageBytes(), 0u);
+  chart.show();
+  QApplication::processEvents();
+  EXPECT_GT(chart.imageBytes(), 0u);
+  const QImage screen = *static_cast<QImage*>(chart.backingStore()->paintDevice());
+  EXPECT_EQ(differingPixels(screen.copy(chart.rect()), whole.grab().toImage()), 0);
+}
+
+namespace {
+// What the screen shows of a chart.
+QImage onScreen(Strip& s) { return static_cast<QImage*>(s.backingStore()->paintDevice())->copy(s.rect()); }
+}  // namespace
+
+void StripChartTest::showBesideATwin(Strip& whole) {
+  for (Strip* s : {&chart, &whole}) {
+    s->setClock([this] { return now; });
+    s->setYRange(Strip::Axis::Y, 0, 100);
+  }
+  whole.resize(chart.size());
+  chart.show();
+  QApplication::processEvents();
+}
+
+TEST_F(StripChartTest, TheTimeTextsMoveWithThePlotInsteadOfBeingDrawnAgain) {
+  // A minute shown, its columns a tenth of a second each: the present reaches a new column every
+  // other update. On screen the band of time texts moves with the plot; paints there cover only
+  // the new part on the right and the texts that come or go, never the band across.
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
+  const QRectF plot = chart.currentLayout().plot;
+  const QRect band(QPoint(int(plot.left()) - 1, int(plot.bottom()) + 3), QPoint(chart.width() - 1, int(plot.bottom()) + 12));
+  struct BandPaints : QObject {
+    QRect band;
+    int widest = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint)
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region() & band) widest = std::max(widest, r.width());
+      return false;
+    }
+  } paints;
+  paints.band = band;
+  for (int i = 0; i < 1400; ++i) {
+    if (i == 100) chart.installEventFilter(&paints);
+    now += 50;
+    for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+    QApplication::processEvents();
+  }
+  EXPECT_LT(paints.widest, band.width() / 4);
+  // And the screen shows what drawing the chart whole shows.
+  EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
+}
+
+TEST_F(StripChartTest, APaintAfterTheClockAloneMovedLeavesTheMoveToTheScroll) {
+  // The clock reaches a new column between the sync that scrolled the screen and the paint that
+  // follows it: the paint shows what was synced, and the next sync scrolls again; the plot is
+  // never copied across.
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
+  std::unique_ptr<PaintAreas> areas;
+  for (int i = 0; i < 400; ++i) {
+    if (i == 50) areas = std::make_unique<PaintAreas>(&chart);
+    now += 50;
+    for (Strip* s : {&chart, &whole}) s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+    QCoreApplication::sendPostedEvents(&chart, QEvent::MetaCall);  // the sync
+    now += 60;  // the paint comes a little later
+    QApplication::processEvents();
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the sync that the last paint queued, its paint
+  const QRectF plot = chart.currentLayout().plot;
+  EXPECT_LT(areas->largest, long(plot.width() * plot.height() / 4));
+  const QImage screen = onScreen(chart), full = whole.grab().toImage();
+  EXPECT_EQ(differingPixels(screen, full), 0);
+  if (differingPixels(screen, full)) {
+    screen.save(KIT_PNG_DIR "/paint_after_clock_screen.png");
+    full.save(KIT_PNG_DIR "/paint_after_clock_full.png");
+  }
+}
+
+TEST_F(StripChartTest, ALegendTextThatChangesRedrawsItsOwnEntryOnly) {
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
+  for (Strip* s : {&chart, &whole}) {
+    s->setLegendText(1, "Remote = 45.25°C");
+    s->setLegendText(2, "Local = 30°C");
+    s->setLegendText(3, "PECI = 50°C");
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();  // laid out anew, then drawn whole
+  PaintAreas areas(&chart);
+  for (int i = 0; i < 20; ++i) {
+    // The last entry's text changes; the entries before it keep their places.
+    for (Strip* s : {&chart, &whole}) s->setLegendText(3, QStringLiteral("PECI = %1°C").arg(40 + i % 7));
+    QApplication::processEvents();
+  }
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QRectF plot = chart.currentLayout().plot;
+  EXPECT_GT(areas.largest, 0);
+  EXPECT_LT(areas.largest, long(chart.width() * plot.top() / 3));  // less than a third of the band above the plot
+  EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
 }

@@ -131,3 +131,131 @@ TEST(TraceHistory, DecimationGivesEachColumnItsTimeSlice) {
   decimate(h, 20000, 30000, 4, out);  // after the newest value: nothing to show
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](const Column& c) { return c.empty; }));
 }
+
+namespace {
+using Sample = std::pair<std::int64_t, float>;
+
+// The drawing rule on the plain list of every value appended: per column a span from the minimum
+// to the maximum there, joined to the previous column's last value, straight lines across columns
+// without values.
+std::vector<Span> plainSpans(const std::vector<Sample>& s, const ColumnGrid& g, std::int64_t first, int count,
+                             const RowMap& rows) {
+  std::vector<Span> out(static_cast<std::size_t>(count), Span{});
+  const auto spanOf = [&](double a, double b) { return Span{std::min(rows(a), rows(b)), std::max(rows(a), rows(b))}; };
+  bool havePrev = false;
+  std::int64_t prevCol = 0;
+  double prevVal = 0;
+  std::size_t i = 0;
+  for (; i < s.size() && s[i].first < g.start(first); ++i) {
+    havePrev = true;
+    prevCol = g.columnOf(s[i].first);
+    prevVal = s[i].second;
+  }
+  for (int c = 0; c < count; ++c) {
+    const std::int64_t n = first + c, end = g.start(n + 1);
+    if (i == s.size() || s[i].first >= end) continue;
+    float lo = s[i].second, hi = lo;
+    const float firstValue = s[i].second;
+    float lastValue = firstValue;
+    for (; i < s.size() && s[i].first < end; ++i) {
+      lo = std::min(lo, s[i].second);
+      hi = std::max(hi, s[i].second);
+      lastValue = s[i].second;
+    }
+    double enter = firstValue;
+    if (havePrev) {
+      const auto at = [&](std::int64_t k) { return prevVal + (firstValue - prevVal) * double(k - prevCol) / double(n - prevCol); };
+      for (std::int64_t k = std::max(prevCol + 1, first); k < n; ++k) out[std::size_t(k - first)] = spanOf(at(k - 1), at(k));
+      enter = at(n - 1);
+    }
+    Span sp = spanOf(lo, hi);
+    sp.lo = std::min(sp.lo, rows(enter));
+    sp.hi = std::max(sp.hi, rows(enter));
+    out[std::size_t(c)] = sp;
+    havePrev = true;
+    prevCol = n;
+    prevVal = lastValue;
+  }
+  return out;
+}
+
+// Values held for a few updates each (as between two reads of a measurement), now and then a
+// pause longer than a run may step.
+std::vector<Sample> heldValues(int n, std::uint32_t seed, std::int64_t start) {
+  std::mt19937 rng(seed);
+  std::vector<Sample> s;
+  std::int64_t t = start;
+  float v = 0;
+  for (int i = 0; i < n; ++i) {
+    t += rng() % 50 == 0 ? 700 : 50;
+    if (rng() % 7 == 0) v = float(rng() % 100) - 20.5f;
+    s.emplace_back(t, v);
+  }
+  return s;
+}
+}  // namespace
+
+TEST(TraceHistory, RepeatedValuesAreStoredAsTheirRunsEndsAndDrawTheSame) {
+  struct Case { std::size_t capacity; int n; double colMs; std::int64_t start; };
+  // Columns narrower than a step, about a step, many steps; a ring that wraps; times far from 0.
+  for (const Case& c : {Case{80000, 3000, 1.6, 0}, Case{80000, 3000, 47.3, 0}, Case{80000, 20000, 1000.0 / 3, 0},
+                        Case{128, 2000, 9.7, 0}, Case{128, 2000, 160, 1700000000000}}) {
+    SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", " << c.colMs << " ms a column");
+    const std::vector<Sample> all = heldValues(c.n, 11, c.start);
+    TraceHistory h(c.capacity);
+    for (const auto& [t, v] : all) h.append(t, v);
+    EXPECT_EQ(h.appended(), std::uint64_t(all.size()));
+    EXPECT_EQ(h.values(), std::min<std::size_t>(all.size(), h.capacity()));
+    if (c.capacity == 80000) EXPECT_LT(h.size(), all.size() / 2);  // about two of each seven held
+    // What the ring still stands for: the values from its oldest on.
+    std::vector<Sample> held;
+    for (const Sample& s : all)
+      if (s.first >= h.timeAt(0)) held.push_back(s);
+    const ColumnGrid grid{c.colMs};
+    const RowMap rows{-25, 85, 299, 0};
+    const std::int64_t firstCol = grid.columnOf(h.timeAt(0) - c.start) + 1, lastCol = grid.columnOf(all.back().first - c.start);
+    for (std::int64_t from = firstCol; from <= lastCol; from += std::max<std::int64_t>(1, (lastCol - firstCol) / 7)) {
+      const int count = int(lastCol - from + 3);  // as a chart draws: up to the present and past it
+      std::vector<Span> got;
+      columnSpans(h, c.start, grid, from, count, rows, got);
+      std::vector<Sample> shifted = held;
+      for (Sample& s : shifted) s.first -= c.start;
+      const std::vector<Span> want = plainSpans(shifted, grid, from, count, rows);
+      for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(got[std::size_t(k)].lo, want[std::size_t(k)].lo) << "column " << from + k;
+        ASSERT_EQ(got[std::size_t(k)].hi, want[std::size_t(k)].hi) << "column " << from + k;
+      }
+    }
+    // The extremes over any stretch a chart can show (a second and more) are those of every value.
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 300; ++trial) {
+      const std::int64_t t0 = held.front().first + std::int64_t(rng() % std::uint32_t(held.back().first - held.front().first));
+      const std::int64_t t1 = t0 + TraceHistory::kRunStep + std::int64_t(rng() % 3000);
+      Column want;
+      for (const auto& [t, v] : held) {
+        if (t < t0 || t >= t1) continue;
+        if (want.empty) want = {false, v, v, v, v};
+        want.min = std::min(want.min, v);
+        want.max = std::max(want.max, v);
+      }
+      const Column got = h.valuesIn(t0, t1);
+      ASSERT_EQ(got.empty, want.empty) << t0 << ".." << t1;
+      if (!want.empty) {
+        ASSERT_EQ(got.min, want.min) << t0 << ".." << t1;
+        ASSERT_EQ(got.max, want.max) << t0 << ".." << t1;
+      }
+    }
+  }
+}
+
+TEST(TraceHistory, AValueThatNeverChangesTakesTwoSlotsAndTimesTake32Bits) {
+  TraceHistory h;
+  for (int i = 0; i < 72000; ++i) h.append(1700000000000 + i * 50, 21.5f);  // an hour at 20 a second
+  EXPECT_EQ(h.size(), 2u);
+  EXPECT_EQ(h.values(), 72000u);
+  EXPECT_EQ(h.timeAt(1), 1700000000000 + 71999 * 50);
+  TraceHistory changing;
+  for (int i = 0; i < 72000; ++i) changing.append(1700000000000 + i * 50, float(i % 1000));
+  // A time and a value in 8 bytes; the block bases and extremes add less than half a byte.
+  EXPECT_LE(changing.bytes(), std::size_t(changing.capacity() * 8.6));
+}

@@ -144,6 +144,36 @@ TEST_F(frmGraphTest, ClosingStopsUpdatesAndReopeningStartsEmpty) {
   EXPECT_EQ(Values(form), 21u);
 }
 
+TEST_F(frmGraphTest, ChartsShowingOneMeasurementKeepOneHistoryOfItAndHiddenChartsNoPicture) {
+  InitDefaults();
+  frmGraph* form = Open();
+  form->show();
+  for (int tick = 0; tick < 40; ++tick) {
+    tmrMaster_Timer();
+    clock += 0.05;
+    QApplication::processEvents();
+  }
+  std::size_t total = 0;
+  for (const kit::Strip* chart : form->stpGraph) total += chart->historyBytes();
+  // Twelve measurements are stored, six of them chart 5's voltages (21 traces show them).
+  EXPECT_EQ(total, 2 * form->stpGraph[5]->historyBytes());
+  for (int chart : {3, 4}) {
+    for (int t = 0; t < 3; ++t) {
+      EXPECT_EQ(form->stpGraph[chart]->traceSize(t), form->stpGraph[0]->traceSize(t));
+      EXPECT_EQ(form->stpGraph[chart]->lastValue(t), form->stpGraph[0]->lastValue(t));
+    }
+  }
+  EXPECT_EQ(form->stpGraph[3]->lastValue(4), form->stpGraph[1]->lastValue(0));
+  EXPECT_EQ(form->stpGraph[4]->lastValue(5), form->stpGraph[2]->lastValue(1));
+
+  EXPECT_GT(form->stpGraph[3]->imageBytes(), 0u);
+  Choose(form, 5);
+  QApplication::processEvents();
+  EXPECT_EQ(form->stpGraph[3]->imageBytes(), 0u);  // hidden: its pictures let go
+  EXPECT_GT(form->stpGraph[5]->imageBytes(), 0u);
+  for (int i : {0, 1, 2, 4}) EXPECT_EQ(form->stpGraph[i]->imageBytes(), 0u);
+}
+
 class frmGraphStartupTest : public frmGraphTest {
  protected:
   void SetUp() override {
