@@ -3,20 +3,48 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace kit {
 
 TraceHistory::TraceHistory(std::size_t capacity)
-    : capacity_(std::max<std::size_t>(kBlock, (capacity + kBlock - 1) / kBlock * kBlock)) {}
+    : capacity_(std::max<std::size_t>(kBlock, (capacity + kBlock - 1) / kBlock * kBlock)),
+      slots_(std::min(capacity_, kFirstSlots)) {}
 
-template <typename T>
-void TraceHistory::grow(std::vector<T>& v, std::size_t limit) {
-  // Grow by doubling, but never past the ring's size: the memory stays bounded.
-  if (v.size() == v.capacity()) v.reserve(std::min(limit, std::max<std::size_t>(256, v.capacity() * 2)));
+void TraceHistory::reshape(std::size_t slots) {
+  // Only while the ring has not overwritten itself: the oldest value then starts a block.
+  struct Held {
+    std::int64_t time;
+    float value;
+    bool run;
+  };
+  std::vector<Held> held(count_);
+  for (std::size_t i = 0; i < count_; ++i) held[i] = {timeAt(i), valueAt(i), runBefore(i)};
+  std::vector<std::uint16_t> appends(slots / kBlock);
+  for (std::size_t b = 0; b * kBlock < count_; ++b) appends[b] = blockAppends_[physical(b * kBlock) / kBlock];
+
+  slots_ = slots;
+  head_ = 0;
+  times_ = std::vector<std::uint32_t>(slots);
+  values_ = std::vector<float>(slots);
+  blockBase_ = std::vector<std::int64_t>(slots / kBlock);
+  blockAppends_ = std::move(appends);
+  blockMin_ = std::vector<float>(slots / kBlock);
+  blockMax_ = std::vector<float>(slots / kBlock);
+  superMin_ = std::vector<float>((slots + kSuper - 1) / kSuper);
+  superMax_ = std::vector<float>(superMin_.size());
+  far_.clear();
+  for (std::size_t p = 0; p < held.size(); ++p) {
+    if (p % kBlock == 0) blockBase_[p / kBlock] = held[p].time;
+    values_[p] = held[p].value;
+    setTime(p, held[p].time, held[p].run);
+    summarise(values_, blockMin_, blockMax_, p, kBlock);
+    summarise(values_, superMin_, superMax_, p, kSuper);
+  }
 }
 
 std::int64_t TraceHistory::baseOfSlot(std::size_t p) const {
-  if (count_ == capacity_ && head_ % kBlock != 0 && p >= head_ && p / kBlock == head_ / kBlock) return headBase_;
+  if (count_ == slots_ && head_ % kBlock != 0 && p >= head_ && p / kBlock == head_ / kBlock) return headBase_;
   return blockBase_[p / kBlock];
 }
 
@@ -53,46 +81,61 @@ void TraceHistory::append(std::int64_t timeMs, float value) {
     run = value == values_[last] && timeMs - lastTime <= kRunStep;
     if (run && count_ >= 2 && (times_[last] & kRunBit)) {
       setTime(last, timeMs, true);  // the run's last value moves on; the one before it is left out
+      countAppend(physical(count_ - 2));
       return;
     }
   }
+  if (times_.empty()) reshape(slots_);
+  else if (count_ == slots_ && slots_ < capacity_) reshape(std::min(capacity_, 2 * slots_));
   std::size_t slot;
-  if (count_ < capacity_) {
-    slot = count_++;
-    grow(times_, capacity_);
-    grow(values_, capacity_);
-    times_.push_back(0);
-    values_.push_back(value);
+  if (count_ < slots_) {
+    slot = physical(count_++);
     if (slot % kBlock == 0) {
-      grow(blockBase_, capacity_ / kBlock);
-      blockBase_.push_back(timeMs);
+      blockBase_[slot / kBlock] = timeMs;
+      blockAppends_[slot / kBlock] = 0;
     }
   } else {
+    overwriting_ = true;
     slot = head_;
-    head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
-    values_[slot] = value;
+    head_ = head_ + 1 == slots_ ? 0 : head_ + 1;
     if (slot % kBlock == 0) {
       // The block's other slots keep their older values, measured from the base they had.
       headBase_ = blockBase_[slot / kBlock];
       blockBase_[slot / kBlock] = timeMs;
     }
   }
+  values_[slot] = value;
   setTime(slot, timeMs, run);
   // A block or superblock starts afresh with its first slot, holding the newest values.
-  summarise(blockMin_, blockMax_, slot, kBlock, capacity_ / kBlock);
-  summarise(superMin_, superMax_, slot, kSuper, (capacity_ + kSuper - 1) / kSuper);
+  summarise(values_, blockMin_, blockMax_, slot, kBlock);
+  summarise(values_, superMin_, superMax_, slot, kSuper);
+  countAppend(slot);
+  dropOldBlocks();
 }
 
-void TraceHistory::summarise(std::vector<float>& mins, std::vector<float>& maxs, std::size_t slot, std::size_t size,
-                             std::size_t count) {
+void TraceHistory::countAppend(std::size_t slot) {
+  std::uint16_t& n = blockAppends_[slot / kBlock];
+  if (n == std::numeric_limits<std::uint16_t>::max()) return;  // counts too few: blocks only stay longer
+  ++n;
+  ++heldAppends_;
+}
+
+void TraceHistory::dropOldBlocks() {
+  // The oldest block goes once the blocks after it stand for the newest `capacity` values: no
+  // chart could show it then, as none could once the ring of single values moved past it.
+  if (overwriting_) return;
+  while (head_ % kBlock == 0 && count_ > kBlock && heldAppends_ - blockAppends_[head_ / kBlock] >= capacity_) {
+    heldAppends_ -= blockAppends_[head_ / kBlock];
+    head_ = physical(kBlock);
+    count_ -= kBlock;
+  }
+}
+
+void TraceHistory::summarise(const std::vector<float>& values, std::vector<float>& mins, std::vector<float>& maxs,
+                             std::size_t slot, std::size_t size) {
   const std::size_t b = slot / size;
-  const float value = values_[slot];
-  if (b == mins.size()) {
-    grow(mins, count);
-    grow(maxs, count);
-    mins.push_back(value);
-    maxs.push_back(value);
-  } else if (slot % size == 0) {
+  const float value = values[slot];
+  if (slot % size == 0) {
     mins[b] = maxs[b] = value;
   } else {
     mins[b] = std::min(mins[b], value);
@@ -102,20 +145,26 @@ void TraceHistory::summarise(std::vector<float>& mins, std::vector<float>& maxs,
 
 void TraceHistory::clear() {
   head_ = count_ = 0;
-  appended_ = 0;
-  times_.clear();
-  values_.clear();
-  blockBase_.clear();
-  far_.clear();
-  blockMin_.clear();
-  blockMax_.clear();
-  superMin_.clear();
-  superMax_.clear();
+  appended_ = heldAppends_ = 0;
+  overwriting_ = false;
+  slots_ = std::min(capacity_, kFirstSlots);
+  // Swapped with empty ones: the buffers' memory goes too.
+  const auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+  release(times_);
+  release(values_);
+  release(blockBase_);
+  release(blockAppends_);
+  release(far_);
+  release(blockMin_);
+  release(blockMax_);
+  release(superMin_);
+  release(superMax_);
 }
 
 std::size_t TraceHistory::bytes() const {
   return times_.capacity() * sizeof(std::uint32_t) + values_.capacity() * sizeof(float) +
-         blockBase_.capacity() * sizeof(std::int64_t) + far_.capacity() * sizeof(far_[0]) +
+         blockBase_.capacity() * sizeof(std::int64_t) + blockAppends_.capacity() * sizeof(std::uint16_t) +
+         far_.capacity() * sizeof(far_[0]) +
          (blockMin_.capacity() + blockMax_.capacity() + superMin_.capacity() + superMax_.capacity()) * sizeof(float);
 }
 
@@ -195,11 +244,11 @@ Column TraceHistory::reduce(std::size_t i0, std::size_t i1) const {
   c.last = valueAt(i1 - 1);
   float lo = std::numeric_limits<float>::infinity(), hi = -lo;
   const std::size_t a = physical(i0), n = i1 - i0;
-  if (a + n <= capacity_) {
+  if (a + n <= slots_) {
     reducePhysical(a, a + n, lo, hi);
   } else {
-    reducePhysical(a, capacity_, lo, hi);
-    reducePhysical(0, a + n - capacity_, lo, hi);
+    reducePhysical(a, slots_, lo, hi);
+    reducePhysical(0, a + n - slots_, lo, hi);
   }
   c.min = lo;
   c.max = hi;

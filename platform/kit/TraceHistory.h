@@ -24,7 +24,11 @@ struct Column {
 /// come at most kRunStep apart is held as its first and its last value: a chart draws the same
 /// line through a run either way, and every stretch of a run at least kRunStep long holds one of
 /// its values (which valuesIn() relies on). So the ring stands for at least its capacity of the
-/// newest values, and for far more of them when they repeat.
+/// newest values.
+///
+/// It stands for little more: a block whose values all came before the newest `capacity` appended
+/// is let go, so a trace whose values repeat shows as much past as one whose values never do, and
+/// the ring's buffers grow (by doubling, up to the capacity) only as far as the values held need.
 class TraceHistory {
  public:
   static constexpr std::size_t kBlock = 32;
@@ -74,24 +78,34 @@ class TraceHistory {
 
   std::size_t physical(std::size_t i) const {
     const std::size_t p = head_ + i;
-    return p >= capacity_ ? p - capacity_ : p;
+    return p >= slots_ ? p - slots_ : p;
   }
   std::int64_t timeOfSlot(std::size_t p) const;
   std::int64_t baseOfSlot(std::size_t p) const;
   void setTime(std::size_t p, std::int64_t t, bool run);
   void reducePhysical(std::size_t a, std::size_t b, float& lo, float& hi) const;
-  template <typename T>
-  void grow(std::vector<T>& v, std::size_t limit);
-  void summarise(std::vector<float>& mins, std::vector<float>& maxs, std::size_t slot, std::size_t size,
-                 std::size_t count);
+  void reshape(std::size_t slots);
+  void countAppend(std::size_t slot);
+  void dropOldBlocks();
+  static void summarise(const std::vector<float>& values, std::vector<float>& mins, std::vector<float>& maxs,
+                        std::size_t slot, std::size_t size);
+
+  /// Slots the buffers start with; they double as the held values need, up to the capacity.
+  static constexpr std::size_t kFirstSlots = kSuper;
 
   std::size_t capacity_;
+  std::size_t slots_;      // the ring's present size: a whole number of blocks, at most capacity_
   std::size_t head_ = 0;   // slot of the oldest value
   std::size_t count_ = 0;
   std::uint64_t appended_ = 0;
   std::vector<std::uint32_t> times_;     // ms after the block's base, and the run bit
   std::vector<float> values_;
   std::vector<std::int64_t> blockBase_;  // time of each block's first slot
+  // Values appended that each block stands for (a run's left-out values count with its first end),
+  // saturating; and their sum over the blocks held. Counted until the ring first overwrites itself.
+  std::vector<std::uint16_t> blockAppends_;
+  std::uint64_t heldAppends_ = 0;
+  bool overwriting_ = false;
   // While the ring is full and its head is inside a block, the block's slots from the head on
   // still hold older values, measured from the base the block had before.
   std::int64_t headBase_ = 0;

@@ -259,3 +259,33 @@ TEST(TraceHistory, AValueThatNeverChangesTakesTwoSlotsAndTimesTake32Bits) {
   // A time and a value in 8 bytes; the block bases and extremes add less than half a byte.
   EXPECT_LE(changing.bytes(), std::size_t(changing.capacity() * 8.6));
 }
+
+TEST(TraceHistory, RepeatedValuesKeepNoMorePastThanTheRingOfSingleValuesDid) {
+  // Values held as between two reads of a measurement, for five times the ring's reach.
+  TraceHistory h;
+  const std::vector<Sample> all = heldValues(int(5 * h.capacity()), 5, 1700000000000);
+  for (const auto& [t, v] : all) h.append(t, v);
+  const std::vector<Sample> newest(all.end() - std::ptrdiff_t(h.capacity()), all.end());
+  // It stands for every one of the newest `capacity` values and for at most a block before them...
+  EXPECT_LE(h.timeAt(0), newest.front().first);
+  std::size_t before = 0;
+  while (before < h.size() && h.timeAt(before) < newest.front().first) ++before;
+  EXPECT_LE(before, TraceHistory::kBlock);
+  // ...in buffers the size of what it holds, not of the whole ring.
+  EXPECT_LT(h.bytes(), h.capacity() * 8 / 2);
+  // A chart over the newest values draws what it drew of them when each took a slot.
+  const ColumnGrid grid{1000};
+  const RowMap rows{-25, 85, 299, 0};
+  const std::int64_t start = all.front().first;
+  const std::int64_t from = grid.columnOf(newest.front().first - start) + 1;
+  const int count = int(grid.columnOf(all.back().first - start) - from + 3);
+  std::vector<Span> got;
+  columnSpans(h, start, grid, from, count, rows, got);
+  std::vector<Sample> shifted = newest;
+  for (Sample& s : shifted) s.first -= start;
+  const std::vector<Span> want = plainSpans(shifted, grid, from, count, rows);
+  for (int k = 0; k < count; ++k) {
+    ASSERT_EQ(got[std::size_t(k)].lo, want[std::size_t(k)].lo) << "column " << from + k;
+    ASSERT_EQ(got[std::size_t(k)].hi, want[std::size_t(k)].hi) << "column " << from + k;
+  }
+}
