@@ -5,6 +5,9 @@
 
 namespace qmx {
 
+// The master timer's period: every activity's time is counted in its ticks.
+inline constexpr int kMasterTimerMs = 50;
+
 // The main window hands over its timer; until then switching it on or off does nothing.
 void AttachMasterTimer(QTimer* timer);
 // The save/recall window switches the timer off and on around its work.

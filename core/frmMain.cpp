@@ -97,7 +97,7 @@ frmMain::frmMain() {
   // 50 ms, off until start-up switches it on as its last step.
   tmrMaster = new QTimer(this);
   tmrMaster->setObjectName("tmrMaster");
-  tmrMaster->setInterval(50);
+  tmrMaster->setInterval(kMasterTimerMs);
   // Ticks as close to 50 ms as the system allows: the activities' periods are multiples of it.
   tmrMaster->setTimerType(Qt::PreciseTimer);
   connect(tmrMaster, &QTimer::timeout, this, [] { tmrMaster_Timer(); });

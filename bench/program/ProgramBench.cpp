@@ -1,6 +1,7 @@
 // The whole program in simulation on its real master timer for a fixed real time: CPU time as a share
-// of one core, the GUI thread's wake-ups, peak and final resident memory. Three phases, each in a child
-// process of its own so that none inherits another's heap: only the main window; the windows that
+// of one core, the GUI thread's wake-ups, peak and final resident memory. Four phases, each in a child
+// process of its own so that none inherits another's heap: first, as the yardstick, a bare Qt main
+// window woken by a timer of the master timer's period; then only the main window; the windows that
 // start-up opens (main window and graph window); every window that a menu, a toolbar key or another
 // window opens, with the graph window showing each chart in turn. Then the start-up time, less the
 // waits that the device search makes on purpose, against a bare Qt main window's, alternating runs.
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "bench/program/Processes.h"
 #include "bench/program/StartTiming.h"
 #include "core/General.h"
+#include "core/MasterTimer.h"
 #include "core/USBStuff.h"
 #include "core/frmMain.h"
 #include "platform/runtime/EventLoop.h"
@@ -46,7 +50,7 @@ struct Args {
   bool offscreen = false;
   std::string eventLoop;  // "glib", "unix" or empty: the program's default
   bool compareEventLoops = false;
-  std::string phase;      // in a child: "main", "startup", "all" or "start"
+  std::string phase;      // in a child: "bare", "main", "startup", "all" or "start"
   double spawnedAt = 0;
 };
 
@@ -92,14 +96,40 @@ int RunStart(const Args& a) {
   return 0;
 }
 
+// Measures the event loop for a fixed real time once the caller has printed "ready"; prints the result
+// line that the parent reads. `ticks` counts the master timer's ticks (or the bare window's).
+void MeasurePhase(const Args& a, int& ticks, const QWidget& window) {
+  std::printf("ready\n");
+  std::fflush(stdout);
+  ticks = 0;
+  long sleeps = 0;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
+  const pid_t self = getpid();  // the GUI thread is the main thread
+  const ContextSwitches switches0 = ThreadContextSwitches(self, self);
+  const double cpu0 = CpuSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  RunEventLoop(a.seconds);
+  const double cpu = CpuSeconds() - cpu0;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const ContextSwitches switches1 = ThreadContextSwitches(self, self);
+  const QSize size = window.frameGeometry().size();
+  std::printf("result %.4f %ld %ld %.2f %d %.2f %.2f %dx%d\n", 100.0 * cpu / wall, PeakResidentKb(), ResidentKb(),
+              ticks / wall, UnexpectedMessageBoxes(), (switches1.voluntary - switches0.voluntary) / wall,
+              sleeps / wall, size.width(), size.height());
+  std::fflush(stdout);
+}
+
+// Xvfb has no window manager to act on the maximized state: give the window the screen as one would.
+void Maximize(QWidget& window) {
+  if (!std::getenv("DISPLAY")) return;
+  if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
+}
+
 int RunPhase(const Args& a) {
   QTemporaryDir folder;
   StartProgram(folder.path().toStdString());
   const bool all = a.phase == "all";
-  if (std::getenv("DISPLAY")) {
-    // Xvfb has no window manager to act on the maximized state: give the window the screen as one would.
-    if (const QScreen* screen = qmx::gMainWindow->screen()) qmx::gMainWindow->setGeometry(screen->availableGeometry());
-  }
+  Maximize(*qmx::gMainWindow);
   if (all) {
     OpenReachableWindows();
     SetGraphPeriodText(std::to_string(a.graphMs));
@@ -117,26 +147,26 @@ int RunPhase(const Args& a) {
     ShowChart(0);
     rotate.start(static_cast<int>(a.seconds * 1000 / ChartCount()));
   }
-  std::printf("ready\n");
-  std::fflush(stdout);
-  ticks = 0;
-  long sleeps = 0;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
-  const pid_t self = getpid();  // the GUI thread is the main thread
-  const ContextSwitches switches0 = ThreadContextSwitches(self, self);
-  const double cpu0 = CpuSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
-  RunEventLoop(a.seconds);
-  const double cpu = CpuSeconds() - cpu0;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  const ContextSwitches switches1 = ThreadContextSwitches(self, self);
+  MeasurePhase(a, ticks, *qmx::gMainWindow);
   rotate.stop();
-  const QSize size = qmx::gMainWindow->frameGeometry().size();
-  std::printf("result %.4f %ld %ld %.2f %d %.2f %.2f %dx%d\n", 100.0 * cpu / wall, PeakResidentKb(), ResidentKb(),
-              ticks / wall, UnexpectedMessageBoxes(), (switches1.voluntary - switches0.voluntary) / wall,
-              sleeps / wall, size.width(), size.height());
-  std::fflush(stdout);
   CloseProgram();
+  return 0;
+}
+
+// The least that any Qt main window costs which wakes as often as the program's master timer: an
+// empty maximized window with a status bar and a timer of the same period that does nothing.
+int RunBare(const Args& a) {
+  QMainWindow window;
+  window.statusBar()->showMessage("bare");
+  Maximize(window);
+  window.show();
+  int ticks = 0;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(qmx::kMasterTimerMs);
+  RunEventLoop(2.0);
+  MeasurePhase(a, ticks, window);
   return 0;
 }
 
@@ -286,17 +316,20 @@ void RunPhases(const Args& a, const std::vector<Run>& runs, const Served* other,
   std::printf("\n%-34s %10s %11s %9s %9s %8s %8s %8s\n", "phase", "CPU %core", "X %for it", "wakes/s", "sleeps/s",
               "peak MB", "final MB", "ticks/s");
   std::vector<Figures> all;
-  for (const char* phase : {"main", "startup", "all"}) {
+  Figures bare;
+  for (const char* phase : {"bare", "main", "startup", "all"}) {
     const bool last = phase == std::string("all");
     const std::vector<Figures> figures = RunChildren(a, phase, runs, last ? other : nullptr, last ? psensor : -1);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      const std::string label = std::string(phase == std::string("main")      ? "main window only"
+      const std::string label = std::string(phase == std::string("bare")      ? "bare Qt window, same timer"
+                                            : phase == std::string("main")    ? "main window only"
                                             : phase == std::string("startup") ? "start-up windows"
                                                                               : "every window open") +
                                 (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : "");
       PrintRow(label.c_str(), figures[i]);
     }
     if (last) all = figures;
+    if (phase == std::string("bare")) bare = figures.front();
   }
   const Figures& first = all.front();
   if (first.ok && first.psensorPct >= 0) {
@@ -308,6 +341,9 @@ void RunPhases(const Args& a, const std::vector<Run>& runs, const Served* other,
                     (std::string("qmxeval / psensor") + (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : ""))
                         .c_str(),
                     all[i].cpuPct / first.psensorPct, first.psensorXPct > 0 ? all[i].xPct / first.psensorXPct : 0.0);
+    if (bare.ok && first.psensorPct > 0)
+      std::printf("%-34s %10.2f   (the least a window woken as often costs)\n", "bare Qt window / psensor",
+                  bare.cpuPct / first.psensorPct);
   }
   if (first.ok) std::printf("main window's outer size with every window open: %s\n", first.window);
 }
@@ -320,7 +356,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     rt::ChooseEventLoop();  // as the program's main() does
     QApplication app(argc, argv);
-    return a.phase == "start" ? RunStart(a) : RunPhase(a);
+    return a.phase == "start" ? RunStart(a) : a.phase == "bare" ? RunBare(a) : RunPhase(a);
   }
 
   // x: the program's; other: psensor's; third: the second event loop's when comparing them.
