@@ -243,6 +243,11 @@ class Strip : public QWidget {
   /// Draws again the legend entries whose text or place changed; all of it when the entries shown changed.
   QRegion updateLegend(const Frame& f);
   void paintColumns(const Frame& f, qint64 from, qint64 to);
+  /// The ring's pixels of columns `from` to `to`, column after column.
+  std::vector<QRgb> ringColumns(qint64 from, qint64 to) const;
+  /// How many of columns `from` to `to` show, from the first on, what `before` (their pixels as
+  /// ringColumns gave them) held.
+  qint64 firstChangedColumn(const std::vector<QRgb>& before, qint64 from, qint64 to) const;
   /// Copies a part of the plot's columns from the ring of columns onto the painter.
   void drawColumns(QPainter& p, const QRect& r) const;
   bool sameGeometry(const Frame& a, const Frame& b) const;

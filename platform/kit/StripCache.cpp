@@ -133,8 +133,14 @@ QRegion Strip::syncCache(int* shift) {
     }
     from = std::max(from, f.firstCol());
     if (from <= f.newestCol) {
+      // Columns already on screen are drawn again when a trace's newest value lay there; most
+      // often the value repeated and they come out as they were, and need no paint.
+      const qint64 redrawn = std::min(f.newestCol, painted_.newestCol);
+      const std::vector<QRgb> before = ringColumns(from, redrawn);
       paintColumns(f, from, f.newestCol);
-      changed += QRect(f.pixelOf(from), f.columns.top(), int(f.newestCol - from + 1), f.columns.height());
+      const qint64 first = from + firstChangedColumn(before, from, redrawn);
+      if (first <= f.newestCol)
+        changed += QRect(f.pixelOf(first), f.columns.top(), int(f.newestCol - first + 1), f.columns.height());
     }
   }
   painted_ = f;
@@ -245,6 +251,32 @@ QRegion Strip::paintLegendBand(const Frame& f, const QRegion& area) {
   for (const QRect& r : band) p.fillRect(r, kBackground);
   paintLegend(p, f);
   return band;
+}
+
+std::vector<QRgb> Strip::ringColumns(qint64 from, qint64 to) const {
+  std::vector<QRgb> pixels;
+  if (to < from) return pixels;
+  const int slotCount = ring_.width() / ringScale_, rowCount = ring_.height(), scale = ringScale_;
+  pixels.reserve(std::size_t(to - from + 1) * std::size_t(rowCount * scale));
+  for (qint64 n = from; n <= to; ++n) {
+    const int x = int(floorMod(n, slotCount)) * scale;
+    for (int y = 0; y < rowCount; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(ring_.constScanLine(y)) + x;
+      pixels.insert(pixels.end(), line, line + scale);
+    }
+  }
+  return pixels;
+}
+
+qint64 Strip::firstChangedColumn(const std::vector<QRgb>& before, qint64 from, qint64 to) const {
+  const std::vector<QRgb> after = ringColumns(from, to);
+  const std::size_t column = std::size_t(ring_.height() * ringScale_);
+  qint64 n = 0;
+  while (n <= to - from && std::equal(after.begin() + std::ptrdiff_t(n * column),
+                                      after.begin() + std::ptrdiff_t((n + 1) * column),
+                                      before.begin() + std::ptrdiff_t(n * column)))
+    ++n;
+  return n;
 }
 
 void Strip::drawColumns(QPainter& p, const QRect& r) const {

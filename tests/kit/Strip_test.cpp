@@ -625,3 +625,31 @@ TEST_F(StripChartTest, ALegendTextThatChangesRedrawsItsOwnEntryOnly) {
   EXPECT_LT(areas.largest, long(chart.width() * plot.top() / 3));  // less than a third of the band above the plot
   EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
 }
+
+TEST_F(StripChartTest, AValueThatRepeatsInTheNewestColumnPaintsNothing) {
+  // The graph adds a value at every update but the chip's reading changes only at each poll: the
+  // newest column is drawn again and, when it comes out as it was, the screen is left alone.
+  Strip whole(Strip::Mode::StripChart);
+  showBesideATwin(whole);
+  const auto add = [&](double value) {
+    for (Strip* s : {&chart, &whole}) s->addValue(0, value);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  for (int i = 0; i < 50; ++i) {
+    now += 50;
+    add(40 + 20 * std::sin(i / 10.0));
+  }
+  kittest::PaintCounter paints(&chart);
+  struct Case {
+    double value;
+    bool paints;
+  };
+  // The clock stands still: nothing moves but what the values change.
+  for (const Case& c : {Case{50, true}, Case{50, false}, Case{50, false}, Case{51, true}, Case{51, false},
+                        Case{10, true}, Case{30, false}, Case{51, false}}) {
+    const int before = paints.count;
+    add(c.value);
+    EXPECT_EQ(paints.count > before, c.paints) << c.value;
+  }
+  EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
+}
