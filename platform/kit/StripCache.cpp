@@ -190,10 +190,13 @@ QRegion Strip::paintTimeBand(const Frame& f, const QRegion& area) {
   if (r.isEmpty()) return r;
   QPainter p(&cache_);
   p.setRenderHint(QPainter::TextAntialiasing);
-  if (r.rectCount() == 1) p.setClipRect(r.boundingRect());  // a plain clip draws faster
-  else p.setClipRegion(r);
-  for (const QRect& part : r) p.fillRect(part, kBackground);
-  paintTimeAxis(p, f, r.boundingRect());
+  // Part by part, each under a plain clip: the parts lie at both ends of the band when it moved,
+  // and each draws only the marks and texts that meet it, not every text between them.
+  for (const QRect& part : r) {
+    p.setClipRect(part);
+    p.fillRect(part, kBackground);
+    paintTimeAxis(p, f, part);
+  }
   return r;
 }
 
