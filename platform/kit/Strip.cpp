@@ -160,7 +160,8 @@ void Strip::plotPoint(int channel, double x, double y) {
 
 // A program that redraws by clearing and plotting everything again usually plots what it plotted
 // before: the points are compared once the program is done, and the chart is repainted only when
-// they differ from what it last showed.
+// they differ from what it last showed, and only where the channels that differ were and are,
+// while the axes place points where the last paint placed them.
 void Strip::pointsChanged() {
   if (pointsCheckQueued_) return;
   pointsCheckQueued_ = true;
@@ -168,14 +169,49 @@ void Strip::pointsChanged() {
       this,
       [this] {
         pointsCheckQueued_ = false;
+        const Frame f = makeFrame();
+        const bool samePlaces = xyPainted_ && xyPainted_->layout.plot == f.layout.plot && xyPainted_->x == f.x &&
+                                xyPainted_->y == f.y;
+        // Channels are drawn clipped to the frame's outer pixels.
+        const QRectF clip = f.layout.plot.adjusted(-1, -1, 1, 1);
         bool same = true;
+        QRegion wrong;
         for (int c = 0; c < kTraceCount; ++c) {
-          same = same && shownPoints_[c] == traces_[c].points;
+          if (shownPoints_[c] == traces_[c].points) continue;
+          same = false;
+          if (samePlaces)
+            for (const QVector<QPointF>* points : {&shownPoints_[c], &traces_[c].points})
+              wrong += (xyChannelBounds(f, c, *points) & clip).toAlignedRect();
           shownPoints_[c] = traces_[c].points;
         }
-        if (!same) update();
+        if (same) return;
+        if (samePlaces) update(wrong);
+        else update();
       },
       Qt::QueuedConnection);
+}
+
+QPointF Strip::xyPixel(const Frame& f, int axis, const QPointF& point) {
+  const QRectF& plot = f.layout.plot;
+  return {valueToPixel(point.x(), f.x, plot.left(), plot.right()),
+          valueToPixel(point.y(), f.y[axis], plot.bottom(), plot.top())};
+}
+
+QRectF Strip::xyChannelBounds(const Frame& f, int channel, const QVector<QPointF>& points) const {
+  if (points.isEmpty()) return {};
+  const int axis = traces_[channel].axis;
+  double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+  for (const QPointF& point : points) {
+    const QPointF at = xyPixel(f, axis, point);
+    left = std::min(left, at.x());
+    right = std::max(right, at.x());
+    top = std::min(top, at.y());
+    bottom = std::max(bottom, at.y());
+  }
+  // The widest reach of any style past its points: a marker's radius and rim, a pen's half width
+  // or miter, and a pixel of antialiasing.
+  constexpr double kReach = 6;
+  return QRectF(QPointF(left - kReach, top - kReach), QPointF(right + kReach, bottom + kReach));
 }
 
 QVector<QPointF> Strip::points(int channel) const {

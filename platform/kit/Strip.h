@@ -221,6 +221,10 @@ class Strip : public QWidget {
   void paintLabelGrounds(QPainter& p, const Frame& f) const;
   /// Queues a repaint for when the X-Y points differ from those last shown.
   void pointsChanged();
+  /// Where an X-Y point against a Y axis (0 left, 1 right) is drawn.
+  static QPointF xyPixel(const Frame& f, int axis, const QPointF& point);
+  /// The pixels that a channel's points, drawn in any style, may touch.
+  QRectF xyChannelBounds(const Frame& f, int channel, const QVector<QPointF>& points) const;
   QPointF labelPosition(const Label& label, double plotLeft) const;
 
   // The strip chart's backing images (StripCache.cpp).
@@ -286,6 +290,7 @@ class Strip : public QWidget {
   Range xRange_{0.0, 100.0};
   std::array<QVector<QPointF>, kTraceCount> shownPoints_;  // X-Y points as the chart last compared them
   bool pointsCheckQueued_ = false;
+  std::optional<Frame> xyPainted_;  // the X-Y plot's frame at its last paint
 
   ZoomHandle dragHandle_ = ZoomHandle::None;
   QPointF dragStart_;

@@ -242,6 +242,7 @@ void Strip::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const Frame f = makeFrame();
+  xyPainted_ = f;
   p.fillRect(rect(), kBackground);
   p.fillRect(f.layout.plot, Qt::white);
   paintAxes(p, f);
@@ -402,16 +403,11 @@ void Strip::paintTitles(QPainter& p, const Frame& f) const {
 }
 
 void Strip::paintXYChannels(QPainter& p, const Frame& f) const {
-  const QRectF& plot = f.layout.plot;
   QPolygonF line;
   for (const Trace& t : traces_) {
     if (!t.visible || t.points.isEmpty()) continue;
-    const Range& yr = f.y[t.axis];
     line.clear();
-    for (const QPointF& pt : t.points) {
-      line << QPointF(valueToPixel(pt.x(), f.x, plot.left(), plot.right()),
-                      valueToPixel(pt.y(), yr, plot.bottom(), plot.top()));
-    }
+    for (const QPointF& pt : t.points) line << xyPixel(f, t.axis, pt);
     switch (t.style) {
       case PlotStyle::Curve:
         p.setPen(QPen(t.colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -653,3 +653,56 @@ TEST_F(StripChartTest, AValueThatRepeatsInTheNewestColumnPaintsNothing) {
   }
   EXPECT_EQ(differingPixels(onScreen(chart), whole.grab().toImage()), 0);
 }
+
+TEST(StripXY, PointsThatMoveRepaintOnlyWhereTheirChannelsWereAndAre) {
+  // The automatic control window plots its curves, markers and steps again twice a second; most
+  // often only a marker moved. The screen must still show what drawing the plot whole shows.
+  struct Step {
+    const char* what;
+    int channel;
+    QVector<QPointF> points;
+    bool fixedY;  // false: the Y axis follows the values
+    long most;    // the most pixels one paint may cover; 0: the widget whole
+  };
+  const QVector<QPointF> curve{{-70, 0}, {40, 0}, {40, 30}, {54, 80}, {200, 80}};
+  const std::vector<Step> steps = {
+      {"a marker moves", 7, {{45.5, 50}, {45.5, 50}}, true, 40 * 40},
+      {"a marker leaves", 7, {}, true, 40 * 40},
+      {"a step moves", 14, {{30, 0}, {30, 20}, {38, 20}}, true, 80 * 130},
+      {"a curve moves", 0, {{-70, 0}, {41, 0}, {41, 30}, {55, 80}, {200, 80}}, true, 560 * 420 - 1},
+      {"a marker beyond the view", 7, {{140, 50}}, true, 40 * 40},
+      {"a value past the automatic scale", 7, {{45.5, 300}}, false, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Strip shown(Strip::Mode::XYPlot), whole(Strip::Mode::XYPlot);
+    for (Strip* s : {&shown, &whole}) {
+      s->resize(560, 420);
+      s->setVisibleRange(130, 130);
+      if (step.fixedY) s->setYRange(Strip::Axis::Y, 0, 105);
+      s->setChannelStyle(7, Strip::PlotStyle::Points);
+      s->setChannelStyle(14, Strip::PlotStyle::Steps);
+      s->setLabel(0, "Fan1", 0.09, 0.06);
+      for (const QPointF& p : curve) s->plotPoint(0, p.x(), p.y());
+      s->plotPoint(7, 45.25, 50);
+      s->plotPoint(7, 45.25, 50);
+      for (const QPointF& p : QVector<QPointF>{{26, 0}, {26, 30}, {36, 30}}) s->plotPoint(14, p.x(), p.y());
+    }
+    shown.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    PaintAreas areas(&shown);
+    // The program's way: clear, then plot everything again with one channel changed.
+    for (Strip* s : {&shown, &whole}) {
+      const std::array<QVector<QPointF>, 3> before{s->points(0), s->points(7), s->points(14)};
+      s->clear();
+      for (int c : {0, 7, 14}) {
+        const QVector<QPointF>& points = c == step.channel ? step.points : before[c == 0 ? 0 : c == 7 ? 1 : 2];
+        for (const QPointF& p : points) s->plotPoint(c, p.x(), p.y());
+      }
+    }
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (step.most == 0) EXPECT_EQ(areas.largest, long(shown.width()) * shown.height());
+    else EXPECT_LE(areas.largest, step.most);
+    EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
+  }
+}
