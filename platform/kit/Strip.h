@@ -211,7 +211,8 @@ class Strip : public QWidget {
   bool usesRightAxis() const;
   static bool validTrace(int t) { return t >= 0 && t < kTraceCount; }
   void paintLegend(QPainter& p, const Frame& f) const;
-  void paintAxes(QPainter& p, const Frame& f) const;
+  /// The axes' grid lines (X-Y plot), tick marks and numbers; with gridOnly the grid lines alone.
+  void paintAxes(QPainter& p, const Frame& f, bool gridOnly = false) const;
   /// The time axis's marks and texts that meet `area`.
   void paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const;
   void paintTitles(QPainter& p, const Frame& f) const;

@@ -243,20 +243,25 @@ void Strip::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::TextAntialiasing);
   const Frame f = makeFrame();
   xyPainted_ = f;
-  p.fillRect(rect(), kBackground);
+  // A paint that stays inside the plot, clear of its frame (points that moved), draws only what
+  // lies there: the grid, the label grounds, the channels and the labels.
+  const bool inside = f.layout.plot.adjusted(1, 1, -1, -1).contains(QRectF(e->region().boundingRect()));
+  if (!inside) p.fillRect(rect(), kBackground);
   p.fillRect(f.layout.plot, Qt::white);
-  paintAxes(p, f);
+  paintAxes(p, f, inside);
   paintLabelGrounds(p, f);
   p.save();
   p.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
   paintXYChannels(p, f);
   p.restore();
-  p.setPen(QPen(kFrameColour, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(f.layout.plot);
-  paintTitles(p, f);
-  paintLegend(p, f);
-  paintHandles(p, f);
+  if (!inside) {
+    p.setPen(QPen(kFrameColour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(f.layout.plot);
+    paintTitles(p, f);
+    paintLegend(p, f);
+    paintHandles(p, f);
+  }
   paintLabels(p);
 }
 
@@ -308,7 +313,7 @@ void Strip::paintLabels(QPainter& p) const {
   }
 }
 
-void Strip::paintAxes(QPainter& p, const Frame& f) const {
+void Strip::paintAxes(QPainter& p, const Frame& f, bool gridOnly) const {
   const QRectF& plot = f.layout.plot;
   const QFontMetricsF fm(f.tickFont);
   p.setFont(f.tickFont);
@@ -323,6 +328,7 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
       }
+      if (gridOnly) continue;
       p.setPen(QPen(kFrameColour, 1));
       const double x = a == 0 ? plot.left() : plot.right();
       p.drawLine(QPointF(x, y), QPointF(a == 0 ? x - 5 : x + 5, y));
@@ -343,12 +349,13 @@ void Strip::paintAxes(QPainter& p, const Frame& f) const {
   const double step = niceStep(f.x.span(), maxTicks);
   for (double v : niceTicks(f.x, maxTicks)) {
     const double x = std::round(valueToPixel(v, f.x, plot.left(), plot.right())) + 0.5;
-    const QString text = tickLabel(v, step);
     p.setPen(QPen(kGrid, 1));
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    if (gridOnly) continue;
     p.setPen(QPen(kFrameColour, 1));
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5));
     p.setPen(kText);
+    const QString text = tickLabel(v, step);
     p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, labelY), text);
   }
 }

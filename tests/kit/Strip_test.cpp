@@ -671,6 +671,7 @@ TEST(StripXY, PointsThatMoveRepaintOnlyWhereTheirChannelsWereAndAre) {
       {"a step moves", 14, {{30, 0}, {30, 20}, {38, 20}}, true, 80 * 130},
       {"a curve moves", 0, {{-70, 0}, {41, 0}, {41, 30}, {55, 80}, {200, 80}}, true, 560 * 420 - 1},
       {"a marker beyond the view", 7, {{140, 50}}, true, 40 * 40},
+      {"a marker under a label, over grid lines", 7, {{60, 50}, {64, 54}}, true, 60 * 60},
       {"a value past the automatic scale", 7, {{45.5, 300}}, false, 0},
   };
   for (const Step& step : steps) {
@@ -683,6 +684,7 @@ TEST(StripXY, PointsThatMoveRepaintOnlyWhereTheirChannelsWereAndAre) {
       s->setChannelStyle(7, Strip::PlotStyle::Points);
       s->setChannelStyle(14, Strip::PlotStyle::Steps);
       s->setLabel(0, "Fan1", 0.09, 0.06);
+      s->setLabel(1, "Controlled By: Remote", 0.5, 0.5);
       for (const QPointF& p : curve) s->plotPoint(0, p.x(), p.y());
       s->plotPoint(7, 45.25, 50);
       s->plotPoint(7, 45.25, 50);
