@@ -40,7 +40,8 @@ namespace kit {
 /// X-Y plot: 20 channels of points, each joined to its channel's previous point in the order
 /// added, in the channel's colour and style; text labels placed at fractions of the chart's width
 /// and height, in a font whose line fits 0.03 of the height; a visible X range given as its right
-/// end and width.
+/// end and width. Points plotted again as they were repaint nothing; points that moved repaint
+/// where their channel was and is, while the axes stay.
 ///
 /// The user zooms by dragging the arrows at the ends of the axes; the program reads the result.
 class Strip : public QWidget {
