@@ -33,9 +33,10 @@ namespace kit {
 /// backing image: as time advances it scrolls the image and the time texts under it by whole
 /// columns and draws only the new ones; a legend text change redraws only the entries it changes
 /// or moves; the size, the zoom, a scale or a trace's visibility redraw it whole. A hidden chart
-/// lets its images go. Legend entries, numbered from 1, show a text that the program sets,
-/// next to the colour of their trace. A Y axis whose traces are all hidden keeps its title and the
-/// last scale it showed (no numbers while it has never had one).
+/// lets its images go; a chart that other windows cover wherever time and values would change it
+/// leaves the drawing to the paint that uncovers it. Legend entries, numbered from 1, show a text
+/// that the program sets, next to the colour of their trace. A Y axis whose traces are all hidden
+/// keeps its title and the last scale it showed (no numbers while it has never had one).
 ///
 /// X-Y plot: 20 channels of points, each joined to its channel's previous point in the order
 /// added, in the channel's colour and style; text labels placed at fractions of the chart's width
@@ -132,6 +133,8 @@ class Strip : public QWidget {
   std::size_t imageBytes() const { return std::size_t(cache_.sizeInBytes() + ring_.sizeInBytes()); }
   /// How often the strip chart has drawn its picture whole (the rest are partial updates).
   std::uint64_t fullRepaints() const { return fullRepaints_; }
+  /// How often the strip chart has brought its backing images up to date, whole or in part.
+  std::uint64_t syncs() const { return syncs_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -231,9 +234,12 @@ class Strip : public QWidget {
 
   // The strip chart's backing images (StripCache.cpp).
   void scheduleSync();
-  /// Brings the backing images up to date; returns the part of the widget that changed besides
-  /// the columns that scrolled, whose count goes to *shift (0 when nothing scrolled).
-  QRegion syncCache(int* shift = nullptr);
+  /// Brings the backing images up to date, to the frame given or worked out now; returns the part
+  /// of the widget that changed besides the columns that scrolled, whose count goes to *shift (0
+  /// when nothing scrolled).
+  QRegion syncCache(int* shift = nullptr, const Frame* made = nullptr);
+  /// Whether other windows cover all that bringing the images up to the frame would change.
+  bool changesUnseen(const Frame& f) const;
   /// Whether the backing images lag behind the values, the clock, the size or the legend.
   bool needsSync() const;
   void paintWhole(const Frame& f);
@@ -327,6 +333,7 @@ class Strip : public QWidget {
   mutable qint64 timeLabelSecond_ = 0;
   mutable double timeLabelWidth_ = -1;
   std::uint64_t fullRepaints_ = 0;
+  std::uint64_t syncs_ = 0;
   mutable qint64 offsetQuarter_ = -1;
   mutable int offset_ = 0;
 };

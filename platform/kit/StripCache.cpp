@@ -58,8 +58,14 @@ void Strip::scheduleSync() {
       this,
       [this] {
         if (!syncPending_) return;
+        const Frame f = makeFrame();
+        if (changesUnseen(f)) {
+          // The paint that uncovers them finds the images behind and brings them up to date.
+          syncPending_ = false;
+          return;
+        }
         int shift = 0;
-        QRegion changed = syncCache(&shift);
+        QRegion changed = syncCache(&shift, &f);
         // The screen's columns move by as many pixels as the present did (updates still waiting
         // there move with them); then only what is new is painted.
         if (shift > 0) {
@@ -97,10 +103,23 @@ bool Strip::sameGeometry(const Frame& a, const Frame& b) const {
          a.grid.colMs == b.grid.colMs && a.utcOffset == b.utcOffset && a.tickStepMs == b.tickStepMs;
 }
 
-QRegion Strip::syncCache(int* shift) {
+bool Strip::changesUnseen(const Frame& f) const {
+  // Only a move of the columns, a new column or a legend text can be left undrawn: anything that
+  // changes the rest of the picture must reach what of it shows.
+  if (!cacheValid_ || devicePixelRatioF() != dpr_ || cache_.size() != size() * dpr_ || !sameGeometry(f, painted_) ||
+      f.newestCol < painted_.newestCol)
+    return false;
+  const QRegion seen = visibleRegion();
+  if (seen.intersects(f.columns) || seen.intersects(timeBand(f))) return false;
+  const bool legend = legendChanged_ || f.legendRects != painted_.legendRects;
+  return !(legend && seen.intersects(f.layout.legend.toAlignedRect()));
+}
+
+QRegion Strip::syncCache(int* shift, const Frame* made) {
   if (shift) *shift = 0;
   syncPending_ = false;
-  const Frame f = makeFrame();
+  ++syncs_;
+  const Frame f = made ? *made : makeFrame();
   const qreal dpr = devicePixelRatioF();
   QRegion changed;
   const qint64 moved = f.newestCol - painted_.newestCol;

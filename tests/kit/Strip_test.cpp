@@ -708,3 +708,54 @@ TEST(StripXY, PointsThatMoveRepaintOnlyWhereTheirChannelsWereAndAre) {
     EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
   }
 }
+
+TEST_F(StripChartTest, AChartCoveredWhereItChangesLeavesTheDrawingToThePaintThatUncoversIt) {
+  // With every window open the graph window lies under others, only its left edge in view.
+  struct Case {
+    const char* what;
+    int steps;         // updates while covered, 50 ms apart
+    bool legendShown;  // a legend text changes where it can be seen
+  };
+  for (const Case& c : {Case{"a few columns", 40, false}, Case{"more than the plot's width", 1600, false},
+                        Case{"a legend entry in view", 40, true}}) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    window.resize(800, 600);
+    Strip shown(Strip::Mode::StripChart, &window), whole(Strip::Mode::StripChart);
+    for (Strip* s : {&shown, &whole}) {
+      s->setClock([this] { return now; });
+      s->resize(689, 458);
+      s->setYRange(Strip::Axis::Y, 0, 100);
+      s->setLegendText(1, "Remote = 40°C");
+    }
+    QWidget cover(&window);
+    cover.setAutoFillBackground(true);  // opaque: what lies under it is not in view
+    cover.setGeometry(20, 0, 780, 600);
+    cover.hide();
+    window.show();
+    int i = 0;
+    const auto feed = [&](int n) {
+      for (int k = 0; k < n; ++k, ++i) {
+        now += 50;
+        for (Strip* s : {&shown, &whole}) {
+          s->addValue(0, 40 + 20 * std::sin(i / 30.0));
+          if (c.legendShown && k % 10 == 0) s->setLegendText(1, QStringLiteral("Remote = %1°C").arg(i));
+        }
+        QApplication::processEvents();
+      }
+    };
+    feed(100);
+    cover.show();
+    QApplication::processEvents();
+    const std::uint64_t syncs = shown.syncs();
+    feed(c.steps);
+    if (c.legendShown) EXPECT_GE(shown.syncs() - syncs, std::uint64_t(c.steps / 10));
+    else EXPECT_EQ(shown.syncs(), syncs);
+    cover.hide();
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
+    feed(40);  // and it scrolls on from there
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
+  }
+}
