@@ -125,6 +125,9 @@ frmMain::frmMain() {
         }
         sub->show();
         form->show();
+        // The layouts that showing it asked for, the area's scroll bars among them, are done now:
+        // otherwise a window exposed meanwhile is painted before them, and the area once more after.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       },
       [this](Form* form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
