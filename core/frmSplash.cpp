@@ -106,6 +106,8 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) 
   fill.setColor(QPalette::Window, QColor(128, 128, 255));
   lblProgress->setPalette(fill);
   lblProgress->setAutoFillBackground(true);
+  // Each step of the bar repaints only the strip it adds: the fill already drawn stays as it was.
+  lblProgress->setAttribute(Qt::WA_StaticContents);
   lblProgress->setGeometry(Px(900), Px(3420), 0, Px(255));
   lblProgress->hide();
 }
