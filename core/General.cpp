@@ -83,8 +83,9 @@ void InitSimRegisters() {
       gSimRegisters[static_cast<std::size_t>(record.Address)] = static_cast<std::uint8_t>(record.DefaultValue);
 }
 
-void Delay(float milliseconds) {
-  const double start = rt::TimeOfDay();
+void Delay(float milliseconds) { DelayFrom(rt::TimeOfDay(), milliseconds); }
+
+void DelayFrom(double start, float milliseconds) {
   const double end = start + static_cast<double>(milliseconds) / 1000.0;
   for (;;) {
     double now = rt::TimeOfDay();

@@ -55,6 +55,9 @@ void Main();
 void InitSimRegisters();
 // Waits at least that many milliseconds without processing window events.
 void Delay(float milliseconds);
+// The same wait, counted from `start`, a time of day taken earlier: the steps of a paced sequence keep
+// their moments however long the work between them took.
+void DelayFrom(double start, float milliseconds);
 void SetDeviceName();
 void InitDefaults();
 void UpdateTachEnable();

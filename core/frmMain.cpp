@@ -125,6 +125,9 @@ frmMain::frmMain() {
         }
         sub->show();
         form->show();
+        // The layouts that showing it asked for, the area's scroll bars among them, are done now:
+        // otherwise a window exposed meanwhile is painted before them, and the area once more after.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       },
       [this](Form* form) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
@@ -343,11 +346,16 @@ void frmMain::DeviceSearch() {
     splash->lblProgInfo->show();
   }
   info("Enumerating...");
+  // Each step's wait ends 50 ms after the previous step's, counted from the animation's start, so the
+  // repaint that follows a wait takes place within the next one instead of adding to it: the bar
+  // reaches each width at its moment and the animation lasts its 30 x 50 ms.
+  const double enumerating = rt::TimeOfDay();
   int width = 0;
+  int steps = 0;
   do {
     width += P;
     progress(width);
-    Delay(50);
+    DelayFrom(enumerating, 50.0f * static_cast<float>(++steps));
     QCoreApplication::processEvents();
   } while (width < 30 * P);
   // 7: connect, status not examined.
@@ -362,8 +370,10 @@ void frmMain::DeviceSearch() {
   // 9: USB phase, every address.
   if (gUSBPresent || gSimulationMode) {
     gLinkType = LinkUSB;
+    // The phase's second counts from its start: the text's repaint takes place within it.
+    const double searching = rt::TimeOfDay();
     info(QString("Searching for %1 on USB...").arg(QString::fromStdString(gDeviceName)));
-    Delay(1000);
+    DelayFrom(searching, 1000);
     for (int address = 0x20; address <= 0x60; ++address)
       if (ReadRegister(address, 0x3E) == 0x41) cmbDevices->addItem(QString::fromStdString(num::Hex(address)) + "h on USB");
   }
@@ -371,8 +381,9 @@ void frmMain::DeviceSearch() {
   // 11: SMBus phase, even addresses only.
   if (gSMBusPresent) {
     gLinkType = LinkSMBus;
+    const double searching = rt::TimeOfDay();
     info(QString("Searching for %1 on SMBus...").arg(QString::fromStdString(gDeviceName)));
-    Delay(1000);
+    DelayFrom(searching, 1000);
     for (int address = 0x20; address <= 0x60; address += 2)
       if (ReadRegister(address, 0x3E) == 0x41)
         cmbDevices->addItem(QString::fromStdString(num::Hex(address)) + "h on SMBus");
@@ -389,9 +400,10 @@ void frmMain::DeviceSearch() {
   } else {
     rt::EndProgram(0);
   }
-  // 14: the full bar stays in view for a second.
+  // 14: the full bar stays in view for a second, its repaint included.
+  const double full = rt::TimeOfDay();
   if (splash) splash->lblProgInfo->repaint();
-  Delay(1000);
+  DelayFrom(full, 1000);
 }
 
 void frmMain::cmbDevices_Click() {

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <functional>
 
 #include "core/Twips.h"
 #include "core/USBStuff.h"
@@ -51,6 +52,27 @@ QPixmap Logo(int size) {
   return pixmap;
 }
 
+// A picture made when it is first painted: until the splash is on screen nobody sees it, and the
+// window shows only once the device search lets events through.
+class Picture : public QLabel {
+ public:
+  Picture(QWidget* parent, const char* name, const QRect& geometry, std::function<QPixmap(QSize)> make)
+      : QLabel(parent), make_(std::move(make)) {
+    setObjectName(name);
+    setGeometry(geometry);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (picture_.isNull()) picture_ = make_(size());
+    QPainter(this).drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  std::function<QPixmap(QSize)> make_;
+  QPixmap picture_;
+};
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
@@ -68,18 +90,12 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) 
   setWindowTitle(QString());
   setFixedSize(Px(7350), Px(4410));
 
-  Image2 = new QLabel(this);
-  Image2->setObjectName("Image2");
-  Image2->setGeometry(rect());
-  Image2->setPixmap(Background(width(), height()));
+  Image2 = new Picture(this, "Image2", rect(), [](QSize size) { return Background(size.width(), size.height()); });
   auto* border = new QFrame(this);
   border->setGeometry(rect());
   border->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(Px(300), Px(300), 64, 64);
-  Image1->setPixmap(Logo(64));
+  Image1 = new Picture(this, "Image1", QRect(Px(300), Px(300), 64, 64), [](QSize size) { return Logo(size.width()); });
 
   lblProductName = MakeLabel(this, "lblProductName", "Product", 18, true);
   lblProductName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -106,6 +122,8 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint) 
   fill.setColor(QPalette::Window, QColor(128, 128, 255));
   lblProgress->setPalette(fill);
   lblProgress->setAutoFillBackground(true);
+  // Each step of the bar repaints only the strip it adds: the fill already drawn stays as it was.
+  lblProgress->setAttribute(Qt::WA_StaticContents);
   lblProgress->setGeometry(Px(900), Px(3420), 0, Px(255));
   lblProgress->hide();
 }

@@ -158,6 +158,43 @@ TEST_F(MainWindowTest, SplashShowsVersionAndFullProgress) {
     EXPECT_EQ(bar.pixelColor(at), QColor(128, 128, 255)) << at.x() << "," << at.y();
 }
 
+// The moment (on the fake clock) at which the bar is first painted at each new width; every paint
+// takes 20 ms of that clock, as on a slow display.
+class BarPaints : public QObject {
+ public:
+  explicit BarPaints(double& clock) : clock_(clock) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const int width = static_cast<QWidget*>(watched)->width();
+      if (shown.empty() || shown.back().first != width) shown.emplace_back(width, clock_);
+      clock_ += 0.020;
+    }
+    return false;
+  }
+  std::vector<std::pair<int, double>> shown;
+
+ private:
+  double& clock_;
+};
+
+TEST_F(MainWindowTest, EnumeratingBarKeepsItsMomentsHoweverLongItsPaintsTake) {
+  gSimulationMode = true;
+  InitSimRegisters();
+  SetDeviceName();
+  ShowSplashWindow();
+  BarPaints paints(clock);
+  gSplash->lblProgress->installEventFilter(&paints);
+  gMainWindow = new frmMain();
+  gMainWindow->MDIForm_Load();
+  ASSERT_GE(paints.shown.size(), 30u);
+  // One width more every 50 ms, from P to 30 P: the paints take place within the waits.
+  const double first = paints.shown[0].second;
+  for (int step = 1; step <= 30; ++step) {
+    EXPECT_EQ(paints.shown[step - 1].first, Px(55 * step)) << step;
+    EXPECT_NEAR(paints.shown[step - 1].second - first, 0.050 * (step - 1), 0.003) << step;
+  }
+}
+
 TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
   gSimulationMode = true;
   InitSimRegisters();
