@@ -423,7 +423,10 @@ void frmMain::MDIForm_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (isMinimized()) return;  // the previous placement stays
-  const QRect outer = frameGeometry();
+  StoreMainPlacement(frameGeometry());
+}
+
+void StoreMainPlacement(const QRect& outer) {
   const int value[4] = {Twips(outer.x()), Twips(outer.y()), Twips(outer.width()), Twips(outer.height())};
   QSettings settings = Settings();
   settings.beginGroup("Settings");

@@ -85,6 +85,9 @@ class frmMain : public QMainWindow {
 
 inline frmMain* gMainWindow = nullptr;
 
+// Stores the main window's outer placement, which the next start restores.
+void StoreMainPlacement(const QRect& outer);
+
 // The names under which the windows of every subsystem register (WindowRegistry).
 namespace names {
 inline constexpr const char* RegMap = "frmRegMap";

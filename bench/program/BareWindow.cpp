@@ -3,6 +3,7 @@
 //   bare_window --spawned-at <monotonic seconds>
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
   QMainWindow window;
   window.setWindowTitle("bare");
   window.setWindowState(Qt::WindowMaximized);
+  // Xvfb has no window manager to act on the state: the window takes the screen, as the program's does.
+  if (std::getenv("DISPLAY"))
+    if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
   window.show();
   std::printf("start %.6f\n", qmx::program::SecondsUntilShownAndIdle(&window, spawnedAt));
   return 0;

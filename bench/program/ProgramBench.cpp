@@ -15,6 +15,7 @@
 //                 [--event-loop glib|unix] [--compare-event-loops]
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QEventLoop>
 #include <QMainWindow>
@@ -38,6 +39,7 @@
 #include "core/USBStuff.h"
 #include "core/frmMain.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Settings.h"
 
 namespace {
 
@@ -88,6 +90,12 @@ double SearchWaitSeconds() {
 
 int RunStart(const Args& a) {
   QTemporaryDir folder;
+  // Xvfb has no window manager to maximize the main window: it takes the screen from the placement
+  // it stored last, as a user's maximized window would, the size the bare window is measured at.
+  if (std::getenv("DISPLAY")) {
+    rt::SetSettingsFolder(folder.path().toStdString());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) qmx::StoreMainPlacement(screen->availableGeometry());
+  }
   StartProgram(folder.path().toStdString());
   const double seconds = SecondsUntilShownAndIdle(qmx::gMainWindow, a.spawnedAt);
   std::printf("start %.6f %.3f\n", seconds, SearchWaitSeconds());
