@@ -238,6 +238,8 @@ class Strip : public QWidget {
   /// of the widget that changed besides the columns that scrolled, whose count goes to *shift (0
   /// when nothing scrolled).
   QRegion syncCache(int* shift = nullptr, const Frame* made = nullptr);
+  /// Moves the screen's pixels of an area by dx, part by part where other windows cover some of it.
+  void scrollInView(int dx, const QRect& area);
   /// Whether other windows cover all that bringing the images up to the frame would change.
   bool changesUnseen(const Frame& f) const;
   /// Whether the backing images lag behind the values, the clock, the size or the legend.

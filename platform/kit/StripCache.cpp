@@ -69,8 +69,8 @@ void Strip::scheduleSync() {
         // The screen's columns move by as many pixels as the present did (updates still waiting
         // there move with them); then only what is new is painted.
         if (shift > 0) {
-          scroll(-shift, 0, painted_.columns);
-          scroll(-shift, 0, timeBand(painted_));
+          scrollInView(-shift, painted_.columns);
+          scrollInView(-shift, timeBand(painted_));
         }
         if (!changed.isEmpty()) update(changed);
       },
@@ -101,6 +101,14 @@ bool Strip::sameGeometry(const Frame& a, const Frame& b) const {
   return a.layout.plot == b.layout.plot && a.layout.legend == b.layout.legend && a.y == b.y &&
          a.yKnown == b.yKnown && a.rightAxis == b.rightAxis && a.columns == b.columns &&
          a.grid.colMs == b.grid.colMs && a.utcOffset == b.utcOffset && a.tickStepMs == b.tickStepMs;
+}
+
+void Strip::scrollInView(int dx, const QRect& area) {
+  // Qt moves pixels on the screen only where no other window overlaps what it moves, and paints
+  // the rest again: with part of the chart covered, each part in view moves on its own.
+  const QRegion seen = visibleRegion() & area;
+  if (seen == QRegion(area)) return scroll(dx, 0, area);
+  for (const QRect& part : seen) scroll(dx, 0, part);
 }
 
 bool Strip::changesUnseen(const Frame& f) const {

@@ -759,3 +759,39 @@ TEST_F(StripChartTest, AChartCoveredWhereItChangesLeavesTheDrawingToThePaintThat
     EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
   }
 }
+
+TEST_F(StripChartTest, APartlyCoveredChartMovesThePartsInViewInsteadOfPaintingThemAgain) {
+  // Windows cascaded over the graph window leave a strip on its right and one below in view. Qt
+  // moves no pixels of an area that another window overlaps: each part in view moves on its own.
+  QWidget window;
+  window.resize(800, 600);
+  Strip shown(Strip::Mode::StripChart, &window), whole(Strip::Mode::StripChart);
+  for (Strip* s : {&shown, &whole}) {
+    s->setClock([this] { return now; });
+    s->resize(689, 458);
+    s->setYRange(Strip::Axis::Y, 0, 100);
+  }
+  QWidget cover(&window);
+  cover.setAutoFillBackground(true);
+  cover.setGeometry(0, 0, 600, 300);
+  window.show();
+  int i = 0;
+  const auto feed = [&](int n) {
+    for (int k = 0; k < n; ++k, ++i) {
+      now += 50;
+      for (Strip* s : {&shown, &whole}) s->addValue(0, 40 + 30 * std::sin(i / 20.0));
+      QApplication::processEvents();
+    }
+  };
+  feed(100);
+  PaintAreas areas(&shown);
+  feed(200);
+  const QRectF plot = shown.currentLayout().plot;
+  // What is in view of the plot: below the cover, and right of it.
+  const long inView = long(plot.width()) * long(plot.bottom() - 300) + long(plot.right() - 600) * long(300 - plot.top());
+  EXPECT_GT(areas.largest, 0);
+  EXPECT_LT(areas.largest, inView / 4);
+  cover.hide();
+  for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
+}
