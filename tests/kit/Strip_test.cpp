@@ -709,6 +709,26 @@ TEST(StripXY, PointsThatMoveRepaintOnlyWhereTheirChannelsWereAndAre) {
   }
 }
 
+namespace {
+// A chart in a window, a twin on the same clock that draws itself whole when grabbed, and an
+// opaque widget over part of the chart, as other windows lie over the graph window.
+struct CoveredChart {
+  CoveredChart(const qint64& now, const QRect& over) {
+    window.resize(800, 600);
+    for (Strip* s : {&shown, &whole}) {
+      s->setClock([&now] { return now; });
+      s->resize(689, 458);
+      s->setYRange(Strip::Axis::Y, 0, 100);
+    }
+    cover.setAutoFillBackground(true);  // opaque: what lies under it is not in view
+    cover.setGeometry(over);
+  }
+  QWidget window;
+  Strip shown{Strip::Mode::StripChart, &window}, whole{Strip::Mode::StripChart};
+  QWidget cover{&window};
+};
+}  // namespace
+
 TEST_F(StripChartTest, AChartCoveredWhereItChangesLeavesTheDrawingToThePaintThatUncoversIt) {
   // With every window open the graph window lies under others, only its left edge in view.
   struct Case {
@@ -719,20 +739,12 @@ TEST_F(StripChartTest, AChartCoveredWhereItChangesLeavesTheDrawingToThePaintThat
   for (const Case& c : {Case{"a few columns", 40, false}, Case{"more than the plot's width", 1600, false},
                         Case{"a legend entry in view", 40, true}}) {
     SCOPED_TRACE(c.what);
-    QWidget window;
-    window.resize(800, 600);
-    Strip shown(Strip::Mode::StripChart, &window), whole(Strip::Mode::StripChart);
-    for (Strip* s : {&shown, &whole}) {
-      s->setClock([this] { return now; });
-      s->resize(689, 458);
-      s->setYRange(Strip::Axis::Y, 0, 100);
-      s->setLegendText(1, "Remote = 40°C");
-    }
-    QWidget cover(&window);
-    cover.setAutoFillBackground(true);  // opaque: what lies under it is not in view
-    cover.setGeometry(20, 0, 780, 600);
+    CoveredChart covered(now, QRect(20, 0, 780, 600));
+    Strip &shown = covered.shown, &whole = covered.whole;
+    QWidget& cover = covered.cover;
+    for (Strip* s : {&shown, &whole}) s->setLegendText(1, "Remote = 40°C");
     cover.hide();
-    window.show();
+    covered.window.show();
     int i = 0;
     const auto feed = [&](int n) {
       for (int k = 0; k < n; ++k, ++i) {
@@ -763,18 +775,10 @@ TEST_F(StripChartTest, AChartCoveredWhereItChangesLeavesTheDrawingToThePaintThat
 TEST_F(StripChartTest, APartlyCoveredChartMovesThePartsInViewInsteadOfPaintingThemAgain) {
   // Windows cascaded over the graph window leave a strip on its right and one below in view. Qt
   // moves no pixels of an area that another window overlaps: each part in view moves on its own.
-  QWidget window;
-  window.resize(800, 600);
-  Strip shown(Strip::Mode::StripChart, &window), whole(Strip::Mode::StripChart);
-  for (Strip* s : {&shown, &whole}) {
-    s->setClock([this] { return now; });
-    s->resize(689, 458);
-    s->setYRange(Strip::Axis::Y, 0, 100);
-  }
-  QWidget cover(&window);
-  cover.setAutoFillBackground(true);
-  cover.setGeometry(0, 0, 600, 300);
-  window.show();
+  CoveredChart covered(now, QRect(0, 0, 600, 300));
+  Strip &shown = covered.shown, &whole = covered.whole;
+  QWidget& cover = covered.cover;
+  covered.window.show();
   int i = 0;
   const auto feed = [&](int n) {
     for (int k = 0; k < n; ++k, ++i) {
