@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "core/RegMapStuff.h"
@@ -142,6 +143,11 @@ namespace {
 // anywhere, so as root the write runs in a child process as the unprivileged user "nobody".
 enum class FolderKind { NoCreateRights, StickyOtherOwner };
 
+const char* NameOf(FolderKind kind) {
+  return kind == FolderKind::NoCreateRights ? "NoCreateRights" : "StickyOtherOwner";
+}
+void PrintTo(FolderKind kind, std::ostream* os) { *os << NameOf(kind); }
+
 class WriteWholeFileTest : public ::testing::TestWithParam<FolderKind> {
  protected:
   void SetUp() override {
@@ -240,9 +246,7 @@ TEST_P(WriteWholeFileTest, AFailedWriteInPlaceLeavesTheOldFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, WriteWholeFileTest,
                          ::testing::Values(FolderKind::NoCreateRights, FolderKind::StickyOtherOwner),
-                         [](const ::testing::TestParamInfo<FolderKind>& info) {
-                           return info.param == FolderKind::NoCreateRights ? "NoCreateRights" : "StickyOtherOwner";
-                         });
+                         [](const ::testing::TestParamInfo<FolderKind>& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace qmx::regfile
