@@ -13,14 +13,17 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
-// The replacement goes over the old bytes in the file itself, for a folder in which no temporary
-// file can be made. The old bytes are kept first; when the new text does not go in whole (a full
-// disk, a file-size limit) they are written back and the file is cut to its old length. The file is
-// not emptied before the new text goes in, so putting the old bytes back needs no room that the
-// file did not already have.
+// The replacement goes over the old bytes in the file itself, for a file that cannot be replaced by
+// a new one. The old bytes are kept first; when the new text does not go in whole (a full disk, a
+// file-size limit) they are written back and the file is cut to its old length. The file is not
+// emptied before the new text goes in, so putting the old bytes back needs no room that the file
+// did not already have. Opened without O_CREAT: in a shared sticky folder the kernel may refuse
+// O_CREAT on another user's file even where it lets us write it.
 bool WriteInPlace(const QString& path, const std::string& text) {
+  const QFileInfo info(path);
+  if (!info.isFile() || !info.isWritable()) return false;
   QFile file(path);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly)) return false;
   const QByteArray old = file.readAll();
   if (file.error() != QFileDevice::NoError || old.size() != file.size()) return false;
   const auto size = static_cast<qint64>(text.size());
@@ -54,18 +57,18 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
   if (!NotARegularFile(path).empty()) return false;
   const QString name = QString::fromStdString(path);
   QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) {
-    // No temporary file beside it: only an existing file that we may write can take the text.
-    const QFileInfo info(name);
-    return info.isFile() && info.isWritable() && WriteInPlace(name, text);
-  }
+  // No temporary file beside it: only an existing file that we may write can take the text.
+  if (!file.open(QIODevice::WriteOnly)) return WriteInPlace(name, text);
   const auto size = static_cast<qint64>(text.size());
   // commit() does not see a short write in its own final flush, so flush and check first.
   if (file.write(text.data(), size) != size || !file.flush()) {
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  if (file.commit()) return true;
+  // The temporary file was made but may not take the old one's place (another user's file in a
+  // shared folder with the sticky bit); commit() has removed it, and the text goes in place.
+  return file.error() == QFileDevice::RenameError && WriteInPlace(name, text);
 }
 
 std::string FormatHexByte(std::int32_t value) { return num::HexByte(value); }

@@ -27,9 +27,10 @@ std::string NotARegularFile(const std::string& path);
 
 // Writes a whole file or, on any failure, leaves an existing file as it was and no partial file
 // behind. Where no temporary file can be made beside it (a folder the user may not create files
-// in), an existing file that the user may write is written in place instead, and its old bytes are
-// put back when the new text does not go in whole. A path that holds something other than a
-// regular file is left alone. False on failure.
+// in), or one can be made but may not replace the file (another user's file in a shared folder with
+// the sticky bit), an existing file that the user may write is written in place instead, and its old
+// bytes are put back when the new text does not go in whole. A path that holds something other than
+// a regular file is left alone. False on failure.
 bool WriteWholeFile(const std::string& path, const std::string& text);
 
 // The file ended (or could not be read) while a character was still wanted; ends the recall.

@@ -15,11 +15,11 @@ namespace {
 
 constexpr unsigned long kNeeded = I2C_FUNC_SMBUS_READ_BYTE_DATA | I2C_FUNC_SMBUS_WRITE_BYTE_DATA;
 
-// Errors after which the adapter is no longer there (unplugged, driver unbound) or no longer answers
-// within the kernel's time-out; every further transfer would fail the same way, or wait as long.
-bool AdapterGone(int error) {
-  return error == ENODEV || error == ESHUTDOWN || error == EBADF || error == ETIMEDOUT;
-}
+// Errors after which the adapter is no longer there (unplugged, driver unbound): every further
+// transfer would fail the same way. Everything else fails one transfer only: no acknowledge (some
+// adapters' drivers report it as ETIMEDOUT, so an empty address times out), a bus error, a passing
+// time-out.
+bool AdapterGone(int error) { return error == ENODEV || error == ESHUTDOWN || error == EBADF; }
 
 }  // namespace
 

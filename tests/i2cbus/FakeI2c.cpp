@@ -38,6 +38,7 @@ struct State {
   std::set<int> heldAddresses;
   int failError = 0;
   int failCount = 0;
+  int noAcknowledge = ENXIO;
   std::vector<Event> events;
 };
 
@@ -93,14 +94,14 @@ int OpenNode(const char* path, int bus, int flags) {
   return Succeed(event, fd);
 }
 
-int Smbus(Event& event, const Descriptor& descriptor, i2c_smbus_ioctl_data* request) {
+int Smbus(Event& event, const Descriptor& descriptor, i2c_smbus_ioctl_data* request, int noAcknowledge) {
   event.readWrite = request->read_write;
   event.command = request->command;
   event.size = static_cast<int>(request->size);
   if (request->size != I2C_SMBUS_BYTE_DATA || request->data == nullptr) return Fail(event, EINVAL);
   if (request->read_write == I2C_SMBUS_WRITE) event.byte = request->data->byte;
   const int address = static_cast<int>(descriptor.address);
-  if (address < 0 || qmx_board_get_register(address, 0) < 0) return Fail(event, ENXIO);  // no acknowledge
+  if (address < 0 || qmx_board_get_register(address, 0) < 0) return Fail(event, noAcknowledge);
   if (request->read_write == I2C_SMBUS_READ) {
     request->data->byte = static_cast<std::uint8_t>(qmx_board_get_register(address, request->command));
     event.byte = request->data->byte;
@@ -135,7 +136,7 @@ int Ioctl(int fd, unsigned long request, void* argument) {
       descriptor.address = event.address;
       return Succeed(event);
     case I2C_SMBUS:
-      return Smbus(event, descriptor, static_cast<i2c_smbus_ioctl_data*>(argument));
+      return Smbus(event, descriptor, static_cast<i2c_smbus_ioctl_data*>(argument), s.noAcknowledge);
     default:
       return Fail(event, ENOTTY);
   }
@@ -160,6 +161,7 @@ void Reset() {
   s.nodes.clear();
   s.heldAddresses.clear();
   s.failError = s.failCount = 0;
+  s.noAcknowledge = ENXIO;
   s.events.clear();
 }
 
@@ -186,6 +188,12 @@ void HoldAddress(int address) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.heldAddresses.insert(address);
+}
+
+void NoAcknowledgeError(int error) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.noAcknowledge = error;
 }
 
 std::vector<Event> Events() {

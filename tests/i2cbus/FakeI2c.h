@@ -40,6 +40,9 @@ void Unplug(int bus);
 void FailIoctls(int error, int count);
 // A kernel driver holds `address`: selecting it fails with EBUSY.
 void HoldAddress(int address);
+// How a transfer to an address where no chip answers fails: ENXIO by default, as most adapters
+// report a missing acknowledge; some (a USB-to-SMBus bridge) report ETIMEDOUT instead.
+void NoAcknowledgeError(int error);
 
 std::vector<Event> Events();
 void ClearEvents();

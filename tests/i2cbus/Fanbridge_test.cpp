@@ -1,6 +1,8 @@
 // fanbridge over the Linux libsmbus.so (found on the library search path) and the fake i2c-dev.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "fanbridge/fanbridge.h"
 #include "tests/i2cbus/I2cTest.h"
 
@@ -77,6 +79,26 @@ TEST_F(FanbridgeOverI2c, NoBusLoadsTheLibraryAndFindsNoChip) {
   EXPECT_EQ(Get_SuperioSn(), 0);
   EXPECT_EQ(Set_Low(), 0);  // reads 0xFF: the mode bits never read back as 01
   EXPECT_EQ(Ioctls(), std::vector<Call>{});
+}
+
+// A time-out fails the one transfer it meets, the address selection or a read; the calls after it
+// reach the chip over the bus that Initialise opened.
+TEST_F(FanbridgeOverI2c, ChipAnswersAgainAfterATimeOut) {
+  ASSERT_EQ(Initialise(), 1);
+  qmx_board_set_register(0x2E, 0x3D, 0x75);
+  qmx_board_set_register(0x2E, 0x7C, 0x01);
+  qmx_board_set_register(0x2E, 0x25, 0x2A);
+  fake_i2c::FailIoctls(ETIMEDOUT, 1);
+  EXPECT_EQ(Get_SuperioId(), 0);  // the selection of 0x2E timed out
+  EXPECT_EQ(Get_SuperioId(), 3);
+  fake_i2c::FailIoctls(ETIMEDOUT, 1);
+  EXPECT_EQ(Get_SuperioSn(), 0);  // the read timed out
+  EXPECT_EQ(Get_SuperioSn(), 5183);
+  EXPECT_EQ(Get_CPUTemp(), 0x2A);
+  EXPECT_EQ(Set_CPUFan_Speed(50), 1);
+  EXPECT_EQ(qmx_board_get_register(0x2E, 0x30), 127);
+  EXPECT_EQ(CountOf(Event::Open), 1);
+  EXPECT_EQ(fake_i2c::OpenDescriptors(), 1);
 }
 
 TEST_F(FanbridgeOverI2c, UnpluggedAdapterGivesNoChipAndNoCrash) {

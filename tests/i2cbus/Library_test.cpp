@@ -214,8 +214,8 @@ TEST_F(LinuxSmbus, OnlyErrorsOfAGoneAdapterCloseTheBus) {
     int error;
     bool closes;
   };
-  for (const Case& c : {Case{ENODEV, true}, Case{ESHUTDOWN, true}, Case{ETIMEDOUT, true}, Case{ENXIO, false},
-                        Case{EREMOTEIO, false}, Case{EIO, false}, Case{EAGAIN, false}}) {
+  for (const Case& c : {Case{ENODEV, true}, Case{ESHUTDOWN, true}, Case{EBADF, true}, Case{ETIMEDOUT, false},
+                        Case{ENXIO, false}, Case{EREMOTEIO, false}, Case{EIO, false}, Case{EAGAIN, false}}) {
     SCOPED_TRACE(std::strerror(c.error));
     Unload();
     ResetFakeBus("7");
@@ -233,6 +233,7 @@ TEST_F(LinuxSmbus, OnlyErrorsOfAGoneAdapterCloseTheBus) {
       EXPECT_EQ(read(0x30, 0x3E), 0xFF);
       fake_i2c::ClearEvents();
       EXPECT_EQ(read(0x30, 0x3E), 0xFF);
+      ASSERT_FALSE(Ioctls().empty());
       EXPECT_EQ(Ioctls().front(), (Call{"slave", 0x30}));
     }
   }

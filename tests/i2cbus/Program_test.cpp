@@ -57,6 +57,26 @@ TEST_F(ProgramOverI2c, StartUpFindsTheChipAt2EWithOneOpenOfTheBus) {
   EXPECT_EQ(fake_i2c::OpenDescriptors(), 0);
 }
 
+// An adapter whose driver reports a missing acknowledge as a time-out: every empty address times
+// out, and the search still reaches the chip at 0x2E and every address after it.
+TEST_F(ProgramOverI2c, SearchGoesOnPastAddressesThatTimeOut) {
+  fake_i2c::AddNode(1);
+  fake_i2c::NoAcknowledgeError(ETIMEDOUT);
+  Main();
+  EXPECT_TRUE(boxes.empty());  // no simulation question
+  EXPECT_FALSE(gSimulationMode);
+  EXPECT_EQ(Entries(), QStringList({"2Eh on SMBus"}));
+  EXPECT_EQ(gDeviceAddress, 0x2E);
+  EXPECT_EQ(test::CountOf(Event::Open), 1);
+  EXPECT_EQ(test::CountOf(Event::Close), 0);
+  std::vector<int> selected;
+  for (const Call& call : test::Ioctls())
+    if (call.what == "slave") selected.push_back(call.a);
+  ASSERT_GE(selected.size(), 33u);
+  for (int i = 0; i < 33; ++i) EXPECT_EQ(selected[i], 0x20 + 2 * i) << i;
+  EXPECT_EQ(ReadRegister(0x2E, 0x3E), 0x41);
+}
+
 TEST_F(ProgramOverI2c, PollReadsTheMeasurementRegistersWithoutReselecting) {
   fake_i2c::AddNode(1);
   Main();
@@ -80,6 +100,28 @@ TEST_F(ProgramOverI2c, PollReadsTheMeasurementRegistersWithoutReselecting) {
   EXPECT_EQ(gSnapshot.FanSpeed, TachCountToRPM(0x2710));
   EXPECT_EQ(gSnapshot.DutyCycle[0], 100);
   EXPECT_EQ(test::CountOf(Event::Open), 0);
+}
+
+// A time-out is one failed read: the reads after it, in the same poll step and the next, give the
+// chip's values over the bus that stays open.
+TEST_F(ProgramOverI2c, TimeOutDuringThePollFailsOnlyThatRead) {
+  fake_i2c::AddNode(1);
+  Main();
+  ASSERT_EQ(gDeviceAddress, 0x2E);
+  for (int i = 0; i < 5; ++i) qmx_board_set_register(0x2E, 0x36 + i, 0x11 * (i + 1));
+  qmx_board_set_register(0x2E, 0x51, 0x10);
+  qmx_board_set_register(0x2E, 0x52, 0x27);
+  fake_i2c::ClearEvents();
+  fake_i2c::FailIoctls(ETIMEDOUT, 1);
+  PollPhase(6);  // the time-out meets the read of 0x36
+  EXPECT_EQ(gSnapshot.StatusReg[0], 0xFF);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(gSnapshot.StatusReg[i], 0x11 * (i + 1)) << i;
+  for (std::int16_t phase = 1; phase <= 6; ++phase) PollPhase(phase);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gSnapshot.StatusReg[i], 0x11 * (i + 1)) << i;
+  EXPECT_EQ(gSnapshot.FanSpeed, TachCountToRPM(0x2710));
+  EXPECT_EQ(test::CountOf(Event::Open), 0);
+  EXPECT_EQ(test::CountOf(Event::Close), 0);
+  EXPECT_EQ(fake_i2c::OpenDescriptors(), 1);
 }
 
 TEST_F(ProgramOverI2c, BusThatCannotBeOpenedFindsNothing) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "core/RegMapStuff.h"
@@ -135,14 +136,24 @@ TEST(RegisterFileReader, NoSourceReadsNothing) {
 namespace qmx::regfile {
 namespace {
 
-// A folder in which the user may not create files, holding a file that the user may write, so that
-// the save can only write in place. Root creates files anywhere, so as root the write runs in a
-// child process as the unprivileged user "nobody".
-class WriteWholeFileTest : public ::testing::Test {
+// A folder that keeps the save from putting a new file in the old one's place, holding a file that
+// the user may write, so that the save can only write in place: a folder in which the user may not
+// create files, or a shared folder with the sticky bit (mode 1777) in which the file (mode 666)
+// belongs to another user, so that replacing it by rename is refused. Root creates and renames files
+// anywhere, so as root the write runs in a child process as the unprivileged user "nobody".
+enum class FolderKind { NoCreateRights, StickyOtherOwner };
+
+const char* NameOf(FolderKind kind) {
+  return kind == FolderKind::NoCreateRights ? "NoCreateRights" : "StickyOtherOwner";
+}
+void PrintTo(FolderKind kind, std::ostream* os) { *os << NameOf(kind); }
+
+class WriteWholeFileTest : public ::testing::TestWithParam<FolderKind> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     path = dir.filePath("locked.sav").toStdString();
+    if (GetParam() == FolderKind::StickyOtherOwner && !root) GTEST_SKIP() << "only root gives a file to another user";
   }
   void TearDown() override { chmod(Folder(), 0755); }
 
@@ -153,6 +164,12 @@ class WriteWholeFileTest : public ::testing::Test {
       QFile file(QString::fromStdString(path));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(old.data(), static_cast<qint64>(old.size()));
+    }
+    if (GetParam() == FolderKind::StickyOtherOwner) {
+      ASSERT_EQ(chown(path.c_str(), kOwner, kOwner), 0);
+      ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+      ASSERT_EQ(chmod(Folder(), 01777), 0);
+      return;
     }
     if (root) {
       ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
@@ -192,13 +209,14 @@ class WriteWholeFileTest : public ::testing::Test {
   QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
   static constexpr uid_t kNobody = 65534;
+  static constexpr uid_t kOwner = 4242;  // neither root nor "nobody"
   const bool root = geteuid() == 0;
   QTemporaryDir dir;
   QByteArray folderName = dir.path().toLocal8Bit();
   std::string path;
 };
 
-TEST_F(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
+TEST_P(WriteWholeFileTest, ReplacesAWritableFileThatCannotBeReplacedByANewOne) {
   Lock("old contents, longer than the new\r\n");
   EXPECT_TRUE(Write("new\r\n"));
   EXPECT_EQ(Bytes(), "new\r\n");
@@ -207,7 +225,7 @@ TEST_F(WriteWholeFileTest, ReplacesAWritableFileInAFolderWithoutCreateRights) {
 
 // A write in place that does not go in whole puts the old bytes back and the old length with them:
 // a limit between the old and the new size, and one inside the old file.
-TEST_F(WriteWholeFileTest, AFailedWriteInPlaceLeavesTheOldFileWhole) {
+TEST_P(WriteWholeFileTest, AFailedWriteInPlaceLeavesTheOldFileWhole) {
   std::string old;
   for (int i = 0; i < 20; ++i) old += "0x" + std::to_string(10 + i) + "\t0x00\t // old register line\r\n";
   std::string text;
@@ -225,6 +243,10 @@ TEST_F(WriteWholeFileTest, AFailedWriteInPlaceLeavesTheOldFileWhole) {
   EXPECT_TRUE(Write(old));
   EXPECT_EQ(Bytes(), old);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, WriteWholeFileTest,
+                         ::testing::Values(FolderKind::NoCreateRights, FolderKind::StickyOtherOwner),
+                         [](const ::testing::TestParamInfo<FolderKind>& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace qmx::regfile
