@@ -209,6 +209,30 @@ int ExpectShownWhole(const Form* form) {
   return checked;
 }
 
+// Every window as opened through the registry, on each of its tabs: every frame, list, tree, chart,
+// tab control and tab page lies wholly inside its parent and inside what its window shows.
+TEST_P(ChildWindowPlacementTest, EveryFrameListAndTabPageShowsWhole) {
+  const char* const windowNames[] = {names::RegMap,     names::Save,       names::About,     names::Graph,
+                                     names::Limits,     names::VoltConfig, names::FanConfig, names::GenConfig,
+                                     names::PECI,       names::Therm,      names::AutoGraph, names::ManualControl,
+                                     names::Heaters,    names::Logging};
+  for (const char* name : windowNames) {
+    SCOPED_TRACE(name);
+    Form* form = windows::OpenByName(name, true);
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    int checked = ExpectShownWhole(form);
+    for (QTabWidget* tab : form->findChildren<QTabWidget*>())
+      for (int i = 0; i < tab->count(); ++i) {
+        SCOPED_TRACE(tab->tabText(i).toStdString());
+        tab->setCurrentIndex(i);
+        QApplication::processEvents();
+        checked += ExpectShownWhole(form);
+      }
+    EXPECT_GT(checked, 0);
+  }
+}
+
 // A window that the user makes smaller keeps its frames and lists whole, each at its designed
 // place; made larger again, they grow back to their designed sizes and no further.
 TEST_P(ChildWindowPlacementTest, FramesFollowTheWindowsSizeUpToTheirDesign) {
