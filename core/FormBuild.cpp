@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVariant>
+#include <algorithm>
 
 namespace qmx {
 namespace {
@@ -119,6 +120,7 @@ class LeftClick : public QObject {
 };
 
 constexpr const char* kReadBack = "qmxReadBack";
+constexpr const char* kDesign = "qmxDesign";
 constexpr const char* kFixedFrame = "qmxFixedFrame";
 
 // Puts a box's last read-back value in once the user has left the box.
@@ -140,12 +142,73 @@ class ReadBackOnLeave : public QObject {
   }
 };
 
+// A window's client area is its outer size less the frame and title bar, which the designs do not
+// always leave room for. A placed control that would run past its parent's far edge ends inside it
+// instead, as far from that edge as the design keeps its closest control from the near edges; its
+// own controls are fitted in turn. It keeps its designed place, and its designed size wherever
+// that fits, so it grows back when its window does.
+class FitInParent : public QObject {
+ public:
+  static FitInParent& Instance() {
+    static FitInParent fit;
+    return fit;
+  }
+
+  static void Fit(QWidget* widget) {
+    const QVariant design = widget->property(kDesign);
+    QWidget* parent = widget->parentWidget();
+    if (!design.isValid() || parent == nullptr) return;
+    const QSize size = design.toRect().size();
+    const int margin = Margin(parent);
+    const auto fit = [margin](int start, int length, int room) {
+      return start + length <= room ? length : std::max(0, room - margin - start);
+    };
+    const QSize fitted(fit(widget->x(), size.width(), parent->width()), fit(widget->y(), size.height(), parent->height()));
+    if (fitted != widget->size()) widget->resize(fitted);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Resize) {
+      for (QObject* child : widget->children())
+        if (child->isWidgetType()) Fit(static_cast<QWidget*>(child));
+    } else if (event->type() == QEvent::Move) {
+      Fit(widget);
+    }
+    return false;
+  }
+
+ private:
+  // The least distance from the parent's left or top edge that the design gives a placed control.
+  static int Margin(const QWidget* parent) {
+    int margin = -1;
+    for (const QObject* child : parent->children()) {
+      const QVariant design = child->property(kDesign);
+      if (!design.isValid()) continue;
+      const QPoint at = design.toRect().topLeft();
+      const int nearest = std::max(0, std::min(at.x(), at.y()));
+      margin = margin < 0 ? nearest : std::min(margin, nearest);
+    }
+    return std::max(margin, 0);
+  }
+};
+
 }  // namespace
 
 QString ArrayName(const QString& name, int index) { return QString("%1(%2)").arg(name).arg(index); }
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+  const QRect design(Px(left), Px(top), Px(width), Px(height));
+  widget->setProperty(kDesign, design);
+  widget->setGeometry(design);
+  widget->installEventFilter(&FitInParent::Instance());  // installing twice keeps one filter
+  QWidget* parent = widget->parentWidget();
+  if (parent == nullptr) return;
+  parent->installEventFilter(&FitInParent::Instance());
+  // A parent not shown yet has no final size: it fits its controls when it gets one.
+  if (parent->isVisible()) FitInParent::Fit(widget);
 }
 
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }

@@ -175,11 +175,9 @@ void frmRegMap::LayoutBitDisplay() {
   const double width = (w - 200) / 8;
   for (int k = 7; k >= 0; --k) {
     const double left = w - ((k + 1) * width + 100);
-    lblBit[k]->setGeometry(Px(static_cast<int>(std::lround(left))), Px(kBitTop),
-                           Px(static_cast<int>(std::lround(width))), Px(kBitHeight));
-    QLabel* info = lblInfo[7 - k];
+    Place(lblBit[k], static_cast<int>(std::lround(left)), kBitTop, static_cast<int>(std::lround(width)), kBitHeight);
     const double infoLeft = left + width / 2 - kInfoWidth / 2.0;
-    info->setGeometry(Px(static_cast<int>(std::lround(infoLeft))), Px(kInfoTop), Px(kInfoWidth), Px(kInfoHeight));
+    Place(lblInfo[7 - k], static_cast<int>(std::lround(infoLeft)), kInfoTop, kInfoWidth, kInfoHeight);
   }
 }
 

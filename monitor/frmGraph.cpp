@@ -111,10 +111,11 @@ void frmGraph::txtUpdate_Change() {
 
 void frmGraph::ShowGraph(std::int16_t index) {
   for (kit::Strip* chart : stpGraph) chart->hide();
-  // Sized once here from the window's outer size, as at load; resizing the window leaves it as it is.
+  // Sized here from the window's outer size, as at load, and no larger when the window grows. The
+  // frame takes its share of that size: where the chart would run under it, it ends at the edge.
   kit::Strip* chart = stpGraph[index];
   const QSize outer = OuterSize();
-  chart->setGeometry(0, Px(kChartTop), outer.width(), outer.height() - Px(kChartTop) - Px(kChartBottomMargin));
+  Place(chart, 0, kChartTop, Twips(outer.width()), Twips(outer.height() - Px(kChartTop) - Px(kChartBottomMargin)));
   chart->show();
 }
 

@@ -219,9 +219,10 @@ TEST_F(frmGraphStartupTest, StartUpOpensChart3AndTheTimerFeedsIt) {
 
 TEST_F(frmGraphStartupTest, EveryChoiceSizesTheChartFromTheOuterSizeAsAtLoad) {
   ASSERT_NE(form(), nullptr);
-  // Inside the main window the form is smaller than its outer size by the sub-window's frame.
+  // Inside the main window the form is smaller than its outer size by the sub-window's frame: the
+  // chart, as wide as the outer size, ends at the window's edge instead of running under the frame.
   ASSERT_LT(form()->width(), Px(10335));
-  const QRect area(0, Px(960), Px(10335), Px(8325) - Px(960) - Px(500));  // 689 x 458
+  const QRect area(0, Px(960), form()->width(), Px(8325) - Px(960) - Px(500));  // 681 x 458
   EXPECT_EQ(form()->stpGraph[3]->geometry(), area);
   for (int item : {0, 5, 3}) {
     Choose(form(), item);
