@@ -45,7 +45,8 @@ class ReadBackKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != control_ || !LetsGo(event)) return false;
     // The control handles its own leaving first: a release may write the dragged value and read it
-    // back, and that shows at once. Then what was kept and still holds shows.
+    // back, and that shows at once. Then what was kept and still holds shows. (Filters installed on
+    // the control before this one do not see this event.)
     static_cast<QObject*>(control_)->event(event);
     ShowKept();
     return true;
