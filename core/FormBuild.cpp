@@ -3,7 +3,6 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -119,28 +118,8 @@ class LeftClick : public QObject {
   bool pressed_ = false;
 };
 
-constexpr const char* kReadBack = "qmxReadBack";
 constexpr const char* kDesign = "qmxDesign";
 constexpr const char* kFixedFrame = "qmxFixedFrame";
-
-// Puts a box's last read-back value in once the user has left the box.
-class ReadBackOnLeave : public QObject {
- public:
-  static ReadBackOnLeave& Instance() {
-    static ReadBackOnLeave filter;
-    return filter;
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::FocusOut) return false;
-    if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;  // its own menu
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    const QVariant text = watched->property(kReadBack);
-    if (box != nullptr && text.isValid() && box->text() != text.toString()) box->setText(text.toString());
-    return false;
-  }
-};
 
 // A window's client area is its outer size less the frame and title bar, which the designs do not
 // always leave room for. A placed control that would run past its parent's far edge ends inside it
@@ -247,12 +226,5 @@ void GuardControls(QWidget* window) {
 }
 
 void OnLeftClick(QWidget* target, std::function<void()> handler) { new LeftClick(target, std::move(handler)); }
-
-void ShowReadBack(QLineEdit* box, const QString& text) {
-  box->setProperty(kReadBack, text);
-  box->installEventFilter(&ReadBackOnLeave::Instance());
-  if (box->hasFocus()) return;  // the user is typing: his text stays until he leaves the box
-  if (box->text() != text) box->setText(text);
-}
 
 }  // namespace qmx

@@ -46,6 +46,10 @@
 #include "core/Twips.h"
 #include "core/WindowRegistry.h"
 
+namespace kit {
+class LGauge;
+}
+
 namespace qmx {
 
 // The object name of element `index` of a control array: "chkMask(3)".
@@ -98,8 +102,21 @@ void GuardControls(QWidget* window);
 // Other buttons, and a press that is released elsewhere, do nothing.
 void OnLeftClick(QWidget* target, std::function<void()> handler);
 
-// Shows in a text box the value that the chip reads back. While the user is typing in the box (it
-// has keyboard focus) what he typed stays; the last value shown replaces it once the box loses focus.
+// Shows a value that the chip reads back, the one rule for every window: every refresh of a text
+// box or of a control that the user moves (the register map's continuous read, a master-timer hook,
+// the read-back after a write) goes through these, and never replaces what the user is typing or
+// dragging.
+// - While the user is in the control (a box with keyboard focus, also while its own menu is open or
+//   another program is in front; the gauge slider he holds down), it keeps what he made of it.
+// - Once he leaves it, and after the control has handled that (a released slider writes where it
+//   was dragged to and reads that back, which shows at once), the last value kept shows, unless he
+//   changed the control after that value came: it was read for what the control held then. The
+//   register map reads register 7 while "7" is typed; its "7h" must not turn the "75" typed on
+//   into 7 again.
+// So a box whose window writes each edit, or whose text names what is read, shows its read-back on
+// leaving; a box that its window writes only on a later command must not be refreshed meanwhile.
 void ShowReadBack(QLineEdit* box, const QString& text);
+// The same for limit slider `slider` (2 to 4) of a gauge.
+void ShowReadBack(kit::LGauge* gauge, int slider, double value);
 
 }  // namespace qmx

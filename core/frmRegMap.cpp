@@ -190,7 +190,7 @@ void frmRegMap::cmdRead_Click() {
   lblRegDescription->setText("Unknown");
   const QString addressText = Hex(address) + "h";
   lblCurrentAddr->setText(addressText);
-  txtReadAddr->setText(addressText);
+  ShowReadBack(txtReadAddr, addressText);  // not while the user types in it
   for (int j = 0; j < 8; ++j) lblInfo[j]->setText(QString::number(7 - j));
   ShowValue(ReadRegister(HexTextValue(txtDevAddr), address));
 }
@@ -201,7 +201,7 @@ void frmRegMap::ShowRegister(std::int16_t index) {
   lblRegDescription->setText(QString::fromStdString(r.Description) + " Register");
   const QString addressText = Hex(r.Address) + "h";
   lblCurrentAddr->setText(addressText);
-  txtReadAddr->setText(addressText);
+  ShowReadBack(txtReadAddr, addressText);  // not while the user types in it
   lblReadOnly->setText(r.ReadOnly ? "Yes" : "No");
   const QStringList names = QString::fromStdString(r.BitNames).split(':');
   for (int j = 0; j < 8; ++j) lblInfo[j]->setText(j < names.size() ? names[j] : QString());

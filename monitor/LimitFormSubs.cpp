@@ -1,5 +1,6 @@
 #include "monitor/LimitFormSubs.h"
 
+#include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/USBStuff.h"
 #include "monitor/frmLimits.h"
@@ -35,10 +36,8 @@ std::array<std::int16_t, 3> SetSliders(frmLimits* form, const GaugeLimits& limit
   std::array<std::int16_t, 3> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ReadRegister(gDeviceAddress, limits.registers[i]);
   kit::LGauge* gauge = form->*limits.gauge;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    gauge->selectNeedle(kit::LGauge::kFirstSlider + static_cast<int>(i));
-    gauge->setValue(decode(bytes[i]));
-  }
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    ShowReadBack(gauge, kit::LGauge::kFirstSlider + static_cast<int>(i), decode(bytes[i]));
   return bytes;
 }
 
@@ -190,9 +189,7 @@ void WritePECILimits() { WriteTempGauge(kPECI, PeciLimitToByte); }
 void RefreshTachLimit() {
   frmLimits* form = Window();
   if (form == nullptr) return;
-  const float rpm = GetTachLimitRPM(kTachMsbRegister);
-  form->ggeFan->selectNeedle(kTachSlider);
-  form->ggeFan->setValue(rpm);
+  ShowReadBack(form->ggeFan, kTachSlider, GetTachLimitRPM(kTachMsbRegister));
 }
 
 void WriteTachLimit() {

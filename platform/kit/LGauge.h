@@ -45,6 +45,8 @@ class LGauge : public QWidget {
   void setValue(double value);
   /// The selected needle's value; 0 when the selection names no needle of this gauge.
   double value() const;
+  /// The slider (2 to 4) that the user holds with the left button, 0 when none.
+  int draggedSlider() const { return dragging_; }
 
   /// A slider's colour and short role; hovering the slider shows e.g. "High limit 0 °C" (the role,
   /// the value's number text and the unit, which may be empty).

@@ -31,36 +31,15 @@
 #include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
 #include "tests/faults/Session.h"
+#include "tests/gestures/ProgramFixture.h"
 
 namespace qmx {
 namespace {
 
-class GesturesTest : public test::BoardFixture {
- protected:
-  void SetUp() override {
-    BoardFixture::SetUp();
-    settings = ::testing::TempDir() + "qmx-gestures-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(settings);
-    rt::SetSettingsFolder(settings);
-    RegisterMonitorWindows();
-    RegisterConfigWindows();
-    Main();  // finds the chip on the SMBus link and shows the main window
-    ASSERT_NE(gMainWindow, nullptr);
-    gMainWindow->tmrMaster->stop();  // no poll between the gestures
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    gTimerHooks = {};
-    BoardFixture::TearDown();
-    rt::SetSettingsFolder({});
-    std::filesystem::remove_all(settings);
-  }
+using test::Mouse;
 
-  static Form* Open(const char* name) {
-    Form* form = windows::OpenByName(name, true);
-    QApplication::processEvents();
-    return form;
-  }
+class GesturesTest : public test::ProgramFixture {
+ protected:
   // The controls that a wheel turns: lists, spin boxes, sliders and gauges (scroll bars only scroll).
   static std::vector<QWidget*> WheelControls(QWidget* window) {
     std::vector<QWidget*> controls;
@@ -71,10 +50,6 @@ class GesturesTest : public test::BoardFixture {
         controls.push_back(w);
     }
     return controls;
-  }
-  static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
   }
   static int ChipWrites() { return static_cast<int>(test::BoardCalls("WriteSmbus").size()); }
   // What a control shows, so that a change that writes nothing is seen too.
@@ -93,8 +68,6 @@ class GesturesTest : public test::BoardFixture {
     }
     return {};
   }
-
-  std::string settings;
 };
 
 TEST_F(GesturesTest, AWheelTurnOverAnyUnfocusedListSpinBoxSliderOrGaugeWritesNothing) {

@@ -268,7 +268,7 @@ TEST_F(RegMapTest, ContinuousReadFollowsTheBoxAndRewritesTheAddress) {
   Click(form->chkContRead);
   EXPECT_TRUE(RegMapContinuousReadTicked());
 
-  Type(form->txtReadAddr, "11");  // the user is still typing
+  Type(form->txtReadAddr, "11");  // typed, the keyboard gone elsewhere
   gSimRegisters[0x11] = 0x45;
   RegMapContinuousRead();
   EXPECT_EQ(Text(form->txtReadAddr), "11h");
