@@ -208,8 +208,7 @@ void Strip::paintWhole(const Frame& f) {
 }
 
 QRect Strip::timeBand(const Frame& f) const {
-  return {QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
-          QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(f.textHeight)))};
+  return stripTimeBand({f.columns, f.layout.plot}, width(), f.textHeight);
 }
 
 QRegion Strip::paintTimeBand(const Frame& f, const QRegion& area) {
@@ -247,7 +246,7 @@ QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
   f.forEachTick(base, f.firstCol() - moved, f.newestCol, [&](qint64 n, qint64 t) {
     const double tw = timeText(t, f).size().width();
     const double tx = f.pixelOf(n) + 0.5 - tw / 2;
-    const auto fits = [&](double x) { return x >= f.columns.left() - 1 && x + tw <= width(); };
+    const auto fits = [&](double x) { return fitsTimeBand(x, tw, band); };
     const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);
     if (now != before) wrong += QRect(int(std::floor(tx)) - 2, band.top(), int(std::ceil(tw)) + 5, band.height()) & band;
   });
