@@ -214,9 +214,13 @@ StripColumns stripColumns(const QRectF& plot) {
   return c;
 }
 
-QRect stripTimeBand(const StripColumns& c, int width, double textHeight) {
+QRect stripTimeBand(const StripColumns& c, int width, double textHeight, bool rightAxis) {
+  // The right axis's lowest number stands half below the plot, in the band's rows: the band ends
+  // before the column where that axis's numbers start.
+  const double numbers = yTickNumber(c.plot, 1, 0, 0, 0, 0).box.left();
+  const int right = rightAxis ? int(std::floor(numbers)) - 1 : width - 1;
   return {QPoint(c.columns.left() - 1, c.columns.bottom() + 2),
-          QPoint(width - 1, c.columns.bottom() + 9 + int(std::ceil(textHeight)))};
+          QPoint(std::min(right, width - 1), c.columns.bottom() + 9 + int(std::ceil(textHeight)))};
 }
 
 bool fitsTimeBand(double x, double w, const QRect& band) { return x >= band.left() && x + w <= band.right() + 1; }

@@ -117,8 +117,10 @@ struct StripColumns {
 };
 StripColumns stripColumns(const QRectF& plot);
 /// The band under a strip chart's columns that holds its time axis's marks and texts, which are
-/// drawn again as time goes on; textHeight is the height of the time texts' font.
-QRect stripTimeBand(const StripColumns& c, int width, double textHeight);
+/// drawn again as time goes on; textHeight is the height of the time texts' font. It reaches to
+/// the chart's right edge, or with a right axis only up to that axis's numbers, so that drawing it
+/// again never cuts the lowest of them.
+QRect stripTimeBand(const StripColumns& c, int width, double textHeight, bool rightAxis);
 /// Whether a time text starting at x, w wide, lies within the band: one that does not is not drawn.
 bool fitsTimeBand(double x, double w, const QRect& band);
 
