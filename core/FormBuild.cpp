@@ -1,5 +1,6 @@
 #include "core/FormBuild.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -42,6 +43,9 @@ class ControlGuard : public QObject {
       list->setMaxVisibleItems(kListRows);
       if (!list->styleSheet().contains("combobox-popup"))
         list->setStyleSheet(list->styleSheet() + "QComboBox { combobox-popup: 0; }");
+      // A drop-down made before the sheet (setting a size policy makes it) was made for the style's
+      // menu, with its scroll bar switched off, and the sheet does not switch it back on.
+      list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
   }
 

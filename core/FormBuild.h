@@ -94,7 +94,8 @@ inline constexpr int kListRows = 16;
 // Only a deliberate gesture changes a control. Every list, spin box and slider inside `window`:
 // - a wheel turn over it while it lacks keyboard focus changes nothing, does not give it focus,
 //   and passes on to the window behind it, which scrolls;
-// - a list drops down as a bounded scrolling list (kListRows) with its current item in view.
+// - a list drops down as a bounded list (kListRows) with its current item in view and, when it
+//   holds more, a scroll bar.
 // SetFormSize calls it for each child window; the main window calls it for its own controls.
 void GuardControls(QWidget* window);
 

@@ -166,7 +166,7 @@ GaugeLayout gaugeLayout(QSizeF size, double labelWidth, double textHeight, bool 
 }
 
 StripLayout stripLayout(const StripLayoutInput& in) {
-  constexpr double kMargin = 4, kTick = 5, kGap = 3;
+  constexpr double kMargin = 4, kTick = kAxisTick, kGap = kAxisGap;
   const double w = in.size.width(), h = in.size.height(), th = in.textHeight;
   const double titleCol = th + 6;
   const double xRow = std::max(th, 12.0) + 4;
@@ -194,6 +194,36 @@ StripLayout stripLayout(const StripLayoutInput& in) {
   s.handles[int(ZoomHandle::Y1High)] = QPointF(s.rightTitleX, top + inset);
   return s;
 }
+
+double yTickRow(double v, Range r, const QRectF& plot) {
+  return std::round(valueToPixel(v, r, plot.bottom(), plot.top())) + 0.5;
+}
+
+TextPlace yTickNumber(const QRectF& plot, int axis, double y, double textWidth, double ascent, double descent) {
+  const double x = axis == 0 ? plot.left() - kAxisTick - kAxisGap - textWidth : plot.right() + kAxisTick + kAxisGap;
+  const QPointF baseline(x, y + ascent / 2 - 1);
+  return {baseline, QRectF(x, baseline.y() - ascent, textWidth, ascent + descent)};
+}
+
+StripColumns stripColumns(const QRectF& plot) {
+  const int left = int(std::ceil(plot.left())), right = int(std::floor(plot.right()));
+  const int top = int(std::ceil(plot.top())), bottom = int(std::floor(plot.bottom()));
+  StripColumns c;
+  c.columns = QRect(QPoint(left + 1, top + 1), QPoint(std::max(left + 1, right - 1), std::max(top + 1, bottom - 1)));
+  c.plot = QRectF(c.columns.left(), c.columns.top(), c.columns.width() - 1, c.columns.height() - 1);
+  return c;
+}
+
+QRect stripTimeBand(const StripColumns& c, int width, double textHeight, bool rightAxis) {
+  // The right axis's lowest number stands half below the plot, in the band's rows: the band ends
+  // before the column where that axis's numbers start.
+  const double numbers = yTickNumber(c.plot, 1, 0, 0, 0, 0).box.left();
+  const int right = rightAxis ? int(std::floor(numbers)) - 1 : width - 1;
+  return {QPoint(c.columns.left() - 1, c.columns.bottom() + 2),
+          QPoint(std::min(right, width - 1), c.columns.bottom() + 9 + int(std::ceil(textHeight)))};
+}
+
+bool fitsTimeBand(double x, double w, const QRect& band) { return x >= band.left() && x + w <= band.right() + 1; }
 
 ZoomHandle handleAt(const StripLayout& layout, QPointF pos, const std::array<bool, kZoomHandleCount>& enabled,
                     double radius) {

@@ -95,6 +95,35 @@ StripLayout stripLayout(const StripLayoutInput& in);
 ZoomHandle handleAt(const StripLayout& layout, QPointF pos, const std::array<bool, kZoomHandleCount>& enabled,
                     double radius);
 
+/// Beside a Y axis: tick marks kAxisTick long out from the plot's edge, their numbers kAxisGap beyond.
+constexpr double kAxisTick = 5;
+constexpr double kAxisGap = 3;
+/// The pixel row of a Y tick: the centre of the whole pixel row its value falls on.
+double yTickRow(double v, Range r, const QRectF& plot);
+/// A text's place: where its baseline starts, and the box its font gives it there.
+struct TextPlace {
+  QPointF baseline;
+  QRectF box;
+};
+/// The number of a Y tick at pixel row y, textWidth wide, in a font of the given ascent and
+/// descent: left of the plot for axis 0, right of it for axis 1, centred on the row.
+TextPlace yTickNumber(const QRectF& plot, int axis, double y, double textWidth, double ascent, double descent);
+
+/// A strip chart's plot on whole pixels: within the plot that stripLayout gives, a one-pixel frame
+/// and inside it the columns of time; the plot's corners become the centres of its outer pixels.
+struct StripColumns {
+  QRect columns;
+  QRectF plot;
+};
+StripColumns stripColumns(const QRectF& plot);
+/// The band under a strip chart's columns that holds its time axis's marks and texts, which are
+/// drawn again as time goes on; textHeight is the height of the time texts' font. It reaches to
+/// the chart's right edge, or with a right axis only up to that axis's numbers, so that drawing it
+/// again never cuts the lowest of them.
+QRect stripTimeBand(const StripColumns& c, int width, double textHeight, bool rightAxis);
+/// Whether a time text starting at x, w wide, lies within the band: one that does not is not drawn.
+bool fitsTimeBand(double x, double w, const QRect& band);
+
 /// Legend entries flowed left to right in rows of the given width; returns each entry's rectangle.
 std::vector<QRectF> flowLegend(const std::vector<double>& widths, QRectF area, double rowHeight,
                                double* totalHeight);

@@ -208,8 +208,7 @@ void Strip::paintWhole(const Frame& f) {
 }
 
 QRect Strip::timeBand(const Frame& f) const {
-  return {QPoint(f.columns.left() - 1, f.columns.bottom() + 2),
-          QPoint(width() - 1, f.columns.bottom() + 9 + int(std::ceil(f.textHeight)))};
+  return stripTimeBand({f.columns, f.layout.plot}, width(), f.textHeight, f.rightAxis);
 }
 
 QRegion Strip::paintTimeBand(const Frame& f, const QRegion& area) {
@@ -238,16 +237,17 @@ QRegion Strip::scrollTimeBand(const Frame& f, int moved) {
     auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y)) + left;
     std::memmove(line, line + step, std::size_t(keep) * sizeof(QRgb));
   }
-  // What moving cannot give: the new part on the right, the band's first pixel (under no column,
-  // where a mark may have moved), and the texts that start or stop fitting the band.
-  QRegion wrong(QRect(band.right() - moved + 1, band.top(), moved, band.height()));
+  // What moving cannot give: the new columns' marks and the band beyond them on the right, the
+  // band's first pixel (under no column, where a mark may have moved), and the texts that start or
+  // stop fitting the band.
+  QRegion wrong(QRect(QPoint(f.columns.right() - moved + 1, band.top()), band.bottomRight()));
   wrong += QRect(band.left(), band.top(), 1, band.height());
   const qint64 base = haveBase_ ? timeBase_ : f.nowMs;
   const qint64 oldNewest = f.newestCol - moved;  // the painted frame's present
   f.forEachTick(base, f.firstCol() - moved, f.newestCol, [&](qint64 n, qint64 t) {
     const double tw = timeText(t, f).size().width();
     const double tx = f.pixelOf(n) + 0.5 - tw / 2;
-    const auto fits = [&](double x) { return x >= f.columns.left() - 1 && x + tw <= width(); };
+    const auto fits = [&](double x) { return fitsTimeBand(x, tw, band); };
     const bool now = n >= f.firstCol() && fits(tx), before = n <= oldNewest && fits(tx + moved);
     if (now != before) wrong += QRect(int(std::floor(tx)) - 2, band.top(), int(std::ceil(tw)) + 5, band.height()) & band;
   });

@@ -190,11 +190,9 @@ Strip::Frame Strip::makeFrame() const {
 
 void Strip::placeColumns(Frame& f) const {
   // Whole pixels: a one-pixel frame and inside it the columns, one per time slice.
-  const QRectF& pl = f.layout.plot;
-  const int left = int(std::ceil(pl.left())), right = int(std::floor(pl.right()));
-  const int top = int(std::ceil(pl.top())), bottom = int(std::floor(pl.bottom()));
-  f.columns = QRect(QPoint(left + 1, top + 1), QPoint(std::max(left + 1, right - 1), std::max(top + 1, bottom - 1)));
-  f.layout.plot = QRectF(f.columns.left(), f.columns.top(), f.columns.width() - 1, f.columns.height() - 1);
+  const StripColumns c = stripColumns(f.layout.plot);
+  f.columns = c.columns;
+  f.layout.plot = c.plot;
   f.grid.colMs = double(timeSpanMs_) / f.columns.width();
   f.newestCol = f.grid.columnOf(haveBase_ ? f.nowMs - timeBase_ : 0);
   f.x = {double(f.grid.start(f.firstCol())), double(f.grid.start(f.newestCol + 1))};
@@ -323,7 +321,7 @@ void Strip::paintAxes(QPainter& p, const Frame& f, bool gridOnly) const {
     if (!f.yKnown[a]) continue;  // no scale yet: no numbers rather than a made-up range
     const double step = niceStep(f.y[a].span(), yTicks);
     for (double v : niceTicks(f.y[a], yTicks)) {
-      const double y = std::round(valueToPixel(v, f.y[a], plot.bottom(), plot.top())) + 0.5;
+      const double y = yTickRow(v, f.y[a], plot);
       if (a == 0 && mode_ == Mode::XYPlot) {  // a strip chart's columns draw their own grid
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -331,11 +329,10 @@ void Strip::paintAxes(QPainter& p, const Frame& f, bool gridOnly) const {
       if (gridOnly) continue;
       p.setPen(QPen(kFrameColour, 1));
       const double x = a == 0 ? plot.left() : plot.right();
-      p.drawLine(QPointF(x, y), QPointF(a == 0 ? x - 5 : x + 5, y));
+      p.drawLine(QPointF(x, y), QPointF(a == 0 ? x - kAxisTick : x + kAxisTick, y));
       p.setPen(kText);
       const QString text = tickLabel(v, step);
-      const double tw = fm.horizontalAdvance(text);
-      p.drawText(QPointF(a == 0 ? x - 8 - tw : x + 8, y + fm.ascent() / 2 - 1), text);
+      p.drawText(yTickNumber(plot, a, y, fm.horizontalAdvance(text), fm.ascent(), fm.descent()).baseline, text);
     }
   }
 
@@ -371,9 +368,10 @@ int Strip::utcOffsetAt(qint64 msSinceEpoch) const {
 
 void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const {
   // Tick marks under the columns that hold a whole step of local time, each with its time centred
-  // under it when the text fits between the plot's left edge and the chart's right edge. Only
-  // what meets the area is drawn (a text's pixels stay within a pixel or two of its box).
+  // under it when the text fits the time band. Only what meets the area is drawn (a text's pixels
+  // stay within a pixel or two of its box).
   const QFontMetricsF& fm = fonts().tickMetrics;
+  const QRect band = timeBand(f);
   p.setFont(f.tickFont);
   const int markTop = f.columns.bottom() + 2;
   const double labelY = f.columns.bottom() + 8 + fm.ascent();
@@ -384,7 +382,7 @@ void Strip::paintTimeAxis(QPainter& p, const Frame& f, const QRect& area) const 
     const QStaticText& text = timeText(t, f);
     const double tw = text.size().width();
     const double tx = x + 0.5 - tw / 2;
-    if (tx < f.columns.left() - 1 || tx + tw > width()) return;
+    if (!fitsTimeBand(tx, tw, band)) return;
     if (tx + tw + 3 < area.left() || tx - 3 > area.right() + 1) return;
     p.setPen(kText);
     p.drawStaticText(QPointF(tx, labelY - fm.ascent()), text);

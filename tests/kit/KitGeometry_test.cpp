@@ -128,3 +128,50 @@ TEST(KitGeometry, LegendEntriesFlowIntoRows) {
   flowLegend({}, QRectF(0, 0, 240, 0), 16, &height);
   EXPECT_EQ(height, 0);
 }
+
+// Redrawing the time band as time goes on, or the legend as its texts change, must leave every
+// number of both Y axes whole: none of them meets either, and each lies inside the chart.
+TEST(KitGeometry, EveryYAxisNumberLiesWholeInsideTheChartAndClearOfTheBandsDrawnAgain) {
+  struct Case {
+    QSize size;
+    double ascent, descent;
+    bool rightAxis;
+    double legendHeight;
+  };
+  const Case cases[] = {
+      {{689, 458}, 11, 3, true, 22},  // the graph window's charts
+      {{500, 320}, 10, 3, true, 0},   {{1100, 640}, 22, 6, true, 40},  // a large font
+      {{260, 150}, 8, 2, true, 18},   {{640, 400}, 11, 3, false, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << ", ascent " << c.ascent
+                                    << (c.rightAxis ? ", right axis" : ""));
+    const double th = c.ascent + c.descent;
+    const double numberWidth = 3.2 * c.ascent;  // "2800"
+    StripLayoutInput in;
+    in.size = QSizeF(c.size);
+    in.textHeight = th;
+    in.leftLabelWidth = numberWidth;
+    in.rightLabelWidth = c.rightAxis ? numberWidth : 0;
+    in.rightAxis = c.rightAxis;
+    in.legendHeight = c.legendHeight;
+    const StripLayout layout = stripLayout(in);
+    const StripColumns columns = stripColumns(layout.plot);
+    const QRectF band(stripTimeBand(columns, c.size.width(), th, c.rightAxis));
+    const QRectF chart(QPointF(0, 0), QSizeF(c.size));
+    EXPECT_TRUE(chart.contains(band));
+    EXPECT_FALSE(band.intersects(QRectF(columns.columns)));
+    for (const Range r : {Range{0, 100}, Range{2000, 2800}, Range{-20, 120}}) {
+      for (int axis = 0; axis < (c.rightAxis ? 2 : 1); ++axis) {
+        for (double v : niceTicks(r, 5)) {
+          SCOPED_TRACE(testing::Message() << "axis " << axis << ", number " << v);
+          const QRectF box = yTickNumber(columns.plot, axis, yTickRow(v, r, columns.plot), numberWidth, c.ascent,
+                                         c.descent).box;
+          EXPECT_TRUE(chart.contains(box));
+          EXPECT_FALSE(box.intersects(band));
+          EXPECT_FALSE(box.intersects(layout.legend));
+        }
+      }
+    }
+  }
+}

@@ -799,3 +799,49 @@ TEST_F(StripChartTest, APartlyCoveredChartMovesThePartsInViewInsteadOfPaintingTh
   for (int k = 0; k < 3; ++k) QApplication::processEvents();
   EXPECT_EQ(differingPixels(onScreen(shown), whole.grab().toImage()), 0);
 }
+
+// The graph window's Temperature and PWM chart: the lowest numbers of both Y axes stand half below
+// the plot, beside the time axis, which is drawn again as time goes on. Their lower halves must be
+// there, whether the chart was drawn step by step or whole.
+TEST_F(StripChartTest, TheLowestNumbersOfBothYAxesAreDrawnWhole) {
+  struct Case { const char* what; bool fixed; };
+  for (const Case& c : {Case{"PWM fixed at 0 to 100", true}, Case{"PWM following 90 to 100", false}}) {
+    SCOPED_TRACE(c.what);
+    now = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 40)).toMSecsSinceEpoch();
+    Strip a(Strip::Mode::StripChart), b(Strip::Mode::StripChart);
+    for (Strip* s : {&a, &b}) {
+      s->setClock([this] { return now; });
+      s->resize(689, 458);
+      s->setAxisTitle(Strip::Axis::Y, "Temperature (°C)");
+      s->setAxisTitle(Strip::Axis::Y2, "PWM Drive (% Duty)");
+      s->setTraceAxis(4, Strip::Axis::Y2);
+      s->setTraceAxis(5, Strip::Axis::Y2);
+      s->setYRange(Strip::Axis::Y, 0, 100);
+      if (c.fixed) s->setYRange(Strip::Axis::Y2, 0, 100);
+    }
+    for (int i = 0; i < 400; ++i) {
+      now += 50;
+      for (Strip* s : {&a, &b}) {
+        s->addValue(0, 40 + i % 7);
+        s->addValue(4, 90 + i % 11);
+        s->addValue(5, 95);
+      }
+      if (i % 3 == 0) a.grab();  // drawn step by step, the time band moving along
+    }
+    EXPECT_EQ(a.yRange(Strip::Axis::Y2), (kit::Range{c.fixed ? 0.0 : 90.0, 100.0}));
+    const kit::StripLayout layout = a.currentLayout();
+    const QRectF& plot = layout.plot;
+    // The rows from just under the plot's frame to the lowest numbers' baseline, beside each axis.
+    const int top = int(plot.bottom()) + 2, bottom = top + 2;
+    const double beside = kit::kAxisTick + kit::kAxisGap;
+    const QRect left(QPoint(int(layout.leftTitleX) + 10, top), QPoint(int(plot.left() - beside), bottom));
+    const QRect right(QPoint(int(plot.right() + beside), top), QPoint(int(layout.rightTitleX) - 10, bottom));
+    for (Strip* s : {&a, &b}) {
+      const QImage image = s->grab().toImage();
+      EXPECT_GT(kittest::countColour(image.copy(left), kit::kText), 0) << (s == &a ? "step by step" : "whole");
+      EXPECT_GT(kittest::countColour(image.copy(right), kit::kText), 0) << (s == &a ? "step by step" : "whole");
+      if (HasFailure()) image.save(QStringLiteral(KIT_PNG_DIR "/strip_lowest_numbers_%1.png").arg(c.fixed));
+    }
+    EXPECT_EQ(b.fullRepaints(), 1u);
+  }
+}
