@@ -35,19 +35,34 @@ Process Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
-  int pipeFds[2] = {-1, -1};
-  if (capture && pipe2(pipeFds, O_CLOEXEC) != 0) return p;
+  int output[2] = {-1, -1}, input[2] = {-1, -1};
+  if (capture && pipe2(output, O_CLOEXEC) != 0) return p;
+  if (capture && pipe2(input, O_CLOEXEC) != 0) {
+    close(output[0]);
+    close(output[1]);
+    return p;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (capture) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const int failed = posix_spawnp(&p.pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (capture) {
-    close(pipeFds[1]);
-    if (failed) close(pipeFds[0]);
-    else p.out = fdopen(pipeFds[0], "r");
+    close(output[1]);
+    close(input[0]);
+    if (failed) {
+      close(output[0]);
+      close(input[1]);
+    } else {
+      p.out = fdopen(output[0], "r");
+      p.in = fdopen(input[1], "w");
+    }
   }
   if (failed) p.pid = -1;
   return p;
@@ -60,8 +75,10 @@ int Reap(Process& p, bool block) {
   const pid_t done = waitpid(p.pid, &status, block ? 0 : WNOHANG);
   if (done != p.pid) return -2;  // still running
   p.pid = -1;
-  if (p.out) std::fclose(p.out);
-  p.out = nullptr;
+  for (std::FILE** pipe : {&p.out, &p.in}) {
+    if (*pipe) std::fclose(*pipe);
+    *pipe = nullptr;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -81,6 +98,8 @@ int Stop(Process& p) {
 }
 
 int Wait(Process& p) { return p.pid > 0 ? Reap(p, true) : -1; }
+
+bool Running(Process& p) { return p.pid > 0 && Reap(p, false) == -2; }
 
 double ProcessCpuSeconds(pid_t pid) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -112,6 +131,15 @@ ContextSwitches ThreadContextSwitches(pid_t pid, pid_t tid) {
   return c;
 }
 
+long StatusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
 double MonotonicSeconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -131,19 +159,46 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-XServer StartXServer(int firstNumber) {
+namespace {
+
+std::string LockFile(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+std::string SocketFile(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+
+// The process that holds a display's lock: an X server writes its pid there.
+pid_t LockHolder(int number) {
+  std::ifstream lock(LockFile(number));
+  long pid = -1;
+  return lock >> pid ? static_cast<pid_t>(pid) : -1;
+}
+
+}  // namespace
+
+bool DisplayInUse(int number) {
+  struct stat info{};
+  if (stat(LockFile(number).c_str(), &info) == 0 || stat(SocketFile(number).c_str(), &info) == 0) return true;
+  // Listening sockets, the abstract ones with '@' before their name, which is the line's last field.
+  std::ifstream sockets("/proc/net/unix");
+  const std::string abstract = "@" + SocketFile(number);
+  std::string line;
+  while (std::getline(sockets, line))
+    if (line.size() > abstract.size() && line.compare(line.size() - abstract.size(), std::string::npos, abstract) == 0 &&
+        line[line.size() - abstract.size() - 1] == ' ')
+      return true;
+  return false;
+}
+
+XServer StartXServer() {
   XServer server;
   if (!OnPath("Xvfb")) return server;
-  for (int number = firstNumber; number < firstNumber + 50; ++number) {
-    struct stat info{};
-    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (stat(lock.c_str(), &info) == 0 || stat(socket.c_str(), &info) == 0) continue;
-    server.process = Spawn({"Xvfb", ":" + std::to_string(number), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                           {}, false);
+  const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+  for (int number = 90; number < 140; ++number) {
+    if (DisplayInUse(number)) continue;
+    server.process = Spawn({"Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp"}, {}, false);
     if (server.process.pid <= 0) return server;
+    struct stat info{};
     for (int i = 0; i < 100; ++i) {
-      if (stat(socket.c_str(), &info) == 0) {
+      // Ours only when its lock names it: another server may have taken the display meanwhile.
+      if (LockHolder(number) == server.process.pid && stat(SocketFile(number).c_str(), &info) == 0) {
         server.number = number;
         return server;
       }

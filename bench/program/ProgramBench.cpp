@@ -1,198 +1,54 @@
 // The whole program in simulation on its real master timer for a fixed real time: CPU time as a share
 // of one core, the GUI thread's wake-ups, peak and final resident memory. Four phases, each in a child
-// process of its own so that none inherits another's heap: first, as the yardstick, a bare Qt main
-// window woken by a timer of the master timer's period; then only the main window; the windows that
+// process of its own so that none inherits another's heap: only the main window; the windows that
 // start-up opens (main window and graph window); every window that a menu, a toolbar key or another
-// window opens, with the graph window showing each chart in turn. Then the start-up time, less the
-// waits that the device search makes on purpose, against a bare Qt main window's, alternating runs.
+// window opens, with the graph window showing each chart in turn, once with the graph window brought
+// to the front and once as the windows fall. Beside each phase, in the same minute, run its yardsticks:
+// a bare Qt main window woken by a timer of the master timer's period, and psensor with its graphs
+// shown; every ratio is of one minute's figures. Then the start-up time, less the waits that the
+// device search makes on purpose, against a bare Qt main window's, alternating runs.
 //
-// Under a real X server (an Xvfb of its own, when Xvfb is installed; --offscreen to do without) it
-// also reports the X server's CPU on the program's behalf (its CPU during the phase less its idle
-// rate), and, when psensor is installed, runs psensor on a second Xvfb over the same time and
-// reports its figures beside the program's. It measures and reports; it asserts nothing.
+// Under a real X server (an Xvfb of its own for each process measured, when Xvfb is installed;
+// --offscreen to do without) it also reports the X server's CPU on each one's behalf (its CPU during
+// the phase less its idle rate). psensor runs only under X, from a home of the bench's own, and counts
+// as a yardstick only when a picture of its screen shows its graphs (--psensor-shot FILE keeps that
+// picture). It measures and reports; it asserts nothing.
 //
 //   program_bench [--seconds 60] [--graph-ms 50] [--starts 5] [--offscreen]
-//                 [--event-loop glib|unix] [--compare-event-loops]
-#include <QAbstractEventDispatcher>
+//                 [--event-loop glib|unix] [--compare-event-loops] [--psensor-shot FILE]
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QEventLoop>
-#include <QMainWindow>
-#include <QStatusBar>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "bench/program/ProgramHarness.h"
+#include "bench/program/BenchChild.h"
 #include "bench/program/Processes.h"
-#include "bench/program/StartTiming.h"
-#include "core/General.h"
-#include "core/MasterTimer.h"
-#include "core/USBStuff.h"
-#include "core/frmMain.h"
+#include "bench/program/Psensor.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Settings.h"
 
 namespace {
 
 using namespace qmx::program;
-
-struct Args {
-  double seconds = 60;
-  int graphMs = 50;
-  int starts = 5;
-  bool offscreen = false;
-  std::string eventLoop;  // "glib", "unix" or empty: the program's default
-  bool compareEventLoops = false;
-  std::string phase;      // in a child: "bare", "main", "startup", "all" or "start"
-  double spawnedAt = 0;
-};
-
-Args Parse(int argc, char** argv) {
-  Args a;
-  for (int i = 1; i < argc; ++i) {
-    const bool more = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--offscreen")) a.offscreen = true;
-    else if (!std::strcmp(argv[i], "--compare-event-loops")) a.compareEventLoops = true;
-    else if (more && !std::strcmp(argv[i], "--seconds")) a.seconds = std::atof(argv[++i]);
-    else if (more && !std::strcmp(argv[i], "--graph-ms")) a.graphMs = std::atoi(argv[++i]);
-    else if (more && !std::strcmp(argv[i], "--starts")) a.starts = std::atoi(argv[++i]);
-    else if (more && !std::strcmp(argv[i], "--event-loop")) a.eventLoop = argv[++i];
-    else if (more && !std::strcmp(argv[i], "--phase")) a.phase = argv[++i];
-    else if (more && !std::strcmp(argv[i], "--spawned-at")) a.spawnedAt = std::atof(argv[++i]);
-  }
-  return a;
-}
-
-// ---- in a child ----
-
-// A loop of its own: the application's quit would close the main window.
-void RunEventLoop(double seconds) {
-  QEventLoop loop;
-  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// The waits of the device search, which no start-up can be quicker than: the enumerating animation,
-// the adapter's connect, one per link phase that ran, and the full bar's second.
-double SearchWaitSeconds() {
-  return 30 * 0.05 + (qmx::gUSBPresent ? 0.2 : 0) + (qmx::gUSBPresent || qmx::gSimulationMode ? 1.0 : 0) +
-         (qmx::gSMBusPresent ? 1.0 : 0) + 1.0;
-}
-
-int RunStart(const Args& a) {
-  QTemporaryDir folder;
-  // Xvfb has no window manager to maximize the main window: it takes the screen from the placement
-  // it stored last, as a user's maximized window would, the size the bare window is measured at.
-  if (std::getenv("DISPLAY")) {
-    rt::SetSettingsFolder(folder.path().toStdString());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) qmx::StoreMainPlacement(screen->availableGeometry());
-  }
-  StartProgram(folder.path().toStdString());
-  const double seconds = SecondsUntilShownAndIdle(qmx::gMainWindow, a.spawnedAt);
-  std::printf("start %.6f %.3f\n", seconds, SearchWaitSeconds());
-  std::fflush(stdout);
-  CloseProgram();
-  return 0;
-}
-
-// Measures the event loop for a fixed real time once the caller has printed "ready"; prints the result
-// line that the parent reads. `ticks` counts the master timer's ticks (or the bare window's).
-void MeasurePhase(const Args& a, int& ticks, const QWidget& window) {
-  std::printf("ready\n");
-  std::fflush(stdout);
-  ticks = 0;
-  long sleeps = 0;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
-  const pid_t self = getpid();  // the GUI thread is the main thread
-  const ContextSwitches switches0 = ThreadContextSwitches(self, self);
-  const double cpu0 = CpuSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
-  RunEventLoop(a.seconds);
-  const double cpu = CpuSeconds() - cpu0;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  const ContextSwitches switches1 = ThreadContextSwitches(self, self);
-  const QSize size = window.frameGeometry().size();
-  std::printf("result %.4f %ld %ld %.2f %d %.2f %.2f %dx%d\n", 100.0 * cpu / wall, PeakResidentKb(), ResidentKb(),
-              ticks / wall, UnexpectedMessageBoxes(), (switches1.voluntary - switches0.voluntary) / wall,
-              sleeps / wall, size.width(), size.height());
-  std::fflush(stdout);
-}
-
-// Xvfb has no window manager to act on the maximized state: give the window the screen as one would.
-void Maximize(QWidget& window) {
-  if (!std::getenv("DISPLAY")) return;
-  if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
-}
-
-int RunPhase(const Args& a) {
-  QTemporaryDir folder;
-  StartProgram(folder.path().toStdString());
-  const bool all = a.phase == "all";
-  Maximize(*qmx::gMainWindow);
-  if (all) {
-    OpenReachableWindows();
-    SetGraphPeriodText(std::to_string(a.graphMs));
-  } else if (a.phase == "main") {
-    CloseChildWindows();
-  }
-  int ticks = 0;
-  QObject::connect(qmx::gMainWindow->tmrMaster, &QTimer::timeout, [&ticks] { ++ticks; });
-  RunEventLoop(2.0);  // first paints and layouts settle
-
-  QTimer rotate;
-  int chart = 0;
-  if (all && ChartCount() > 0) {
-    QObject::connect(&rotate, &QTimer::timeout, [&chart] { ShowChart(++chart % ChartCount()); });
-    ShowChart(0);
-    rotate.start(static_cast<int>(a.seconds * 1000 / ChartCount()));
-  }
-  MeasurePhase(a, ticks, *qmx::gMainWindow);
-  rotate.stop();
-  CloseProgram();
-  return 0;
-}
-
-// The least that any Qt main window costs which wakes as often as the program's master timer: an
-// empty maximized window with a status bar and a timer of the same period that does nothing.
-int RunBare(const Args& a) {
-  QMainWindow window;
-  window.statusBar()->showMessage("bare");
-  Maximize(window);
-  window.show();
-  int ticks = 0;
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-  timer.start(qmx::kMasterTimerMs);
-  RunEventLoop(2.0);
-  MeasurePhase(a, ticks, window);
-  return 0;
-}
-
-// ---- in the parent ----
 
 struct Served {
   XServer server;
   double idleRate = 0;  // its CPU seconds per second with no client
 };
 
+// One process's figures over one minute; -1 where it has none (psensor has no ticks or loop sleeps).
 struct Figures {
   bool ok = false;
   double cpuPct = 0, xPct = -1;
   long peakKb = 0, finalKb = 0;
-  double ticksPerSecond = 0, wakes = 0, sleeps = 0;
+  double ticksPerSecond = -1, wakes = 0, sleeps = -1;
   int boxes = 0;
   char window[32] = "";
-  double psensorPct = -1, psensorXPct = -1;
+  long chartPixels = -1;
+  int chartWidth = 0, chartHeight = 0;
 };
 
 std::string Self() {
@@ -235,41 +91,97 @@ void MeasureIdleRates(const std::vector<Served*>& servers) {
     servers[i]->idleRate = (ProcessCpuSeconds(servers[i]->server.process.pid) - cpu0[i]) / wall;
 }
 
-// One phase, in one child per run, all at the same time (so that they share the machine's load
-// alike); the X servers and psensor are sampled over the children's measuring time.
-std::vector<Figures> RunChildren(const Args& a, const char* phase, const std::vector<Run>& runs, const Served* other,
-                                 pid_t psensor) {
+double ServerCpu(const Served* s) { return s ? ProcessCpuSeconds(s->server.process.pid) : 0.0; }
+
+// The X server's CPU on its clients' behalf since `cpu0`, as % of a core; -1 without one.
+double XShare(const Served* s, double cpu0, double wall) {
+  return s ? 100.0 * std::max(0.0, (ServerCpu(s) - cpu0) / wall - s->idleRate) : -1;
+}
+
+// psensor, running throughout on its own X server; sampled from outside over each minute.
+struct Yardstick {
+  Process process;
+  const Served* x = nullptr;
+  bool graphsShown = false;
+};
+
+void Tell(const std::vector<Process>& children, const char* word) {
+  for (const Process& child : children)
+    if (child.in) std::fprintf(child.in, "%s\n", word), std::fflush(child.in);
+}
+
+// The processes of one minute: the program's phase in each run, the bare window, psensor.
+struct Minute {
+  std::vector<Figures> programs;
+  Figures bare, psensor;
+};
+
+// One phase: a child per run and one bare window, all at the same time (so that they share the
+// machine's load alike), with psensor sampled over the same measuring time.
+Minute MeasureMinute(const BenchArgs& a, const char* phase, const std::vector<Run>& runs, const Run& bare,
+                     Yardstick* psensor) {
+  std::vector<Run> all = runs;
+  all.push_back(bare);
   std::vector<Process> children;
-  for (const Run& run : runs)
-    children.push_back(Spawn({Self(), "--phase", phase, "--seconds", std::to_string(a.seconds), "--graph-ms",
-                              std::to_string(a.graphMs)},
-                             ChildEnvironment(run), true));
+  for (std::size_t i = 0; i < all.size(); ++i)
+    children.push_back(Spawn({Self(), "--phase", i < runs.size() ? phase : "bare", "--seconds", std::to_string(a.seconds),
+                              "--graph-ms", std::to_string(a.graphMs)},
+                             ChildEnvironment(all[i]), true));
   std::string line;
   for (Process& child : children)
     while (ReadLine(child.out, line) && line != "ready\n") {
     }
-  auto cpu = [](const Served* d) { return d ? ProcessCpuSeconds(d->server.process.pid) : 0.0; };
   std::vector<double> x0;
-  for (const Run& run : runs) x0.push_back(cpu(run.x));
-  const double other0 = cpu(other), p0 = psensor > 0 ? ProcessCpuSeconds(psensor) : 0;
+  for (const Run& run : all) x0.push_back(ServerCpu(run.x));
+  const bool sampled = psensor && psensor->process.pid > 0;
+  const pid_t p = sampled ? psensor->process.pid : -1;
+  const double p0 = sampled ? ProcessCpuSeconds(p) : 0, px0 = sampled ? ServerCpu(psensor->x) : 0;
+  const ContextSwitches pSwitches0 = sampled ? ThreadContextSwitches(p, p) : ContextSwitches{};
   const double t0 = MonotonicSeconds();
+  Tell(children, "go");
   std::vector<std::string> results(children.size());
   std::vector<bool> read(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) read[i] = ReadLine(children[i].out, results[i]);
   const double wall = MonotonicSeconds() - t0;
-  std::vector<Figures> figures(children.size());
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Figures& f = figures[i];
-    if (runs[i].x) f.xPct = 100.0 * std::max(0.0, (cpu(runs[i].x) - x0[i]) / wall - runs[i].x->idleRate);
-    if (psensor > 0) {
-      f.psensorPct = 100.0 * (ProcessCpuSeconds(psensor) - p0) / wall;
-      if (other) f.psensorXPct = 100.0 * std::max(0.0, (cpu(other) - other0) / wall - other->idleRate);
-    }
-    f.ok = read[i] && std::sscanf(results[i].c_str(), "result %lf %ld %ld %lf %d %lf %lf %31s", &f.cpuPct, &f.peakKb,
-                                  &f.finalKb, &f.ticksPerSecond, &f.boxes, &f.wakes, &f.sleeps, f.window) == 8;
-    f.ok = Wait(children[i]) == 0 && f.ok;
+
+  Minute minute;
+  if (sampled) {
+    Figures& f = minute.psensor;
+    f.cpuPct = 100.0 * (ProcessCpuSeconds(p) - p0) / wall;
+    f.xPct = XShare(psensor->x, px0, wall);
+    f.wakes = (ThreadContextSwitches(p, p).voluntary - pSwitches0.voluntary) / wall;  // its main thread
+    f.peakKb = StatusKb(p, "VmHWM");
+    f.finalKb = StatusKb(p, "VmRSS");
+    f.ok = Running(psensor->process);
   }
-  return figures;
+  std::vector<double> xShares;
+  for (std::size_t i = 0; i < children.size(); ++i) xShares.push_back(XShare(all[i].x, x0[i], wall));
+  Tell(children, "end");
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Figures f;
+    f.xPct = xShares[i];
+    f.ok = read[i] && std::sscanf(results[i].c_str(), "result %lf %ld %ld %lf %d %lf %lf %31s %ld %dx%d", &f.cpuPct,
+                                  &f.peakKb, &f.finalKb, &f.ticksPerSecond, &f.boxes, &f.wakes, &f.sleeps, f.window,
+                                  &f.chartPixels, &f.chartWidth, &f.chartHeight) == 11;
+    f.ok = Wait(children[i]) == 0 && f.ok;
+    (i < runs.size() ? minute.programs.emplace_back() : minute.bare) = f;
+  }
+  return minute;
+}
+
+// Asks a child on psensor's display whether its graphs show, waiting up to `seconds` for them.
+PsensorView CheckPsensor(const BenchArgs& a, const Served& display, double seconds) {
+  std::vector<std::string> argv = {Self(), "--phase", "psensor-check", "--check-seconds", std::to_string(seconds)};
+  if (!a.psensorShot.empty()) argv.insert(argv.end(), {"--psensor-shot", a.psensorShot});
+  Process child = Spawn(argv, {"DISPLAY=" + display.server.Display(), "QT_QPA_PLATFORM=xcb"}, true);
+  std::string line;
+  int width = 0, height = 0;
+  PsensorView view;
+  if (ReadLine(child.out, line))
+    std::sscanf(line.c_str(), "psensor %d %d %d %d", &width, &height, &view.curves, &view.curvesTicked);
+  Wait(child);
+  view.graph = QRect(0, 0, width, height);
+  return view;
 }
 
 double Median(std::vector<double> v) {
@@ -283,7 +195,7 @@ struct StartFigures {
 };
 
 // Alternating starts of the program and of the bare window; the medians.
-StartFigures MeasureStarts(const Args& a, const Run& run) {
+StartFigures MeasureStarts(const BenchArgs& a, const Run& run) {
   const std::string self = Self();
   const std::string bare = self.substr(0, self.rfind('/') + 1) + "bare_window";
   std::vector<double> program, plain;
@@ -307,94 +219,146 @@ StartFigures MeasureStarts(const Args& a, const Run& run) {
   return s;
 }
 
-void PrintRow(const char* label, const Figures& f) {
-  if (!f.ok) return (void)std::printf("%-34s (the phase failed)\n", label);
-  char x[16] = "-";
-  if (f.xPct >= 0) std::snprintf(x, sizeof x, "%.3f", f.xPct);
-  std::printf("%-34s %10.3f %11s %9.1f %9.1f %8.1f %8.1f %8.2f%s\n", label, f.cpuPct, x, f.wakes, f.sleeps,
-              f.peakKb / 1024.0, f.finalKb / 1024.0, f.ticksPerSecond, f.boxes ? "  (message boxes shown!)" : "");
+std::string Number(double value, const char* format) {
+  if (value < 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+void PrintRow(const std::string& label, const Figures& f) {
+  if (!f.ok) return (void)std::printf("%-40s (it failed)\n", label.c_str());
+  std::string chart = "-";
+  if (f.chartPixels >= 0 && f.chartWidth > 0 && f.chartHeight > 0)
+    chart = Number(100.0 * f.chartPixels / (static_cast<double>(f.chartWidth) * f.chartHeight), "%.0f %%") + " of " +
+            std::to_string(f.chartWidth) + "x" + std::to_string(f.chartHeight);
+  std::printf("%-40s %10.3f %11s %9.1f %9s %8.1f %8.1f %8s  %s%s\n", label.c_str(), f.cpuPct,
+              Number(f.xPct, "%.3f").c_str(), f.wakes, Number(f.sleeps, "%.1f").c_str(), f.peakKb / 1024.0,
+              f.finalKb / 1024.0, Number(f.ticksPerSecond, "%.2f").c_str(), chart.c_str(),
+              f.boxes ? "  (message boxes shown!)" : "");
+}
+
+// A ratio of two rows of the same minute, CPU and X share.
+void PrintRatio(const std::string& label, const Figures& over, const Figures& under) {
+  if (!over.ok || !under.ok) return;
+  const double cpu = under.cpuPct > 0 ? over.cpuPct / under.cpuPct : -1;
+  const double x = over.xPct >= 0 && under.xPct > 0 ? over.xPct / under.xPct : -1;
+  std::printf("%-40s %10s %11s\n", label.c_str(), Number(cpu, "%.2f").c_str(), Number(x, "%.2f").c_str());
 }
 
 const char* LoopLabel(const std::string& loop) {
   return loop == "glib" ? "GLib's loop" : loop == "unix" ? "Qt's own loop" : "";
 }
 
-// Every phase; with two runs (the two event loops), side by side at the same time.
-void RunPhases(const Args& a, const std::vector<Run>& runs, const Served* other, pid_t psensor) {
-  std::printf("\n%-34s %10s %11s %9s %9s %8s %8s %8s\n", "phase", "CPU %core", "X %for it", "wakes/s", "sleeps/s",
-              "peak MB", "final MB", "ticks/s");
-  std::vector<Figures> all;
-  Figures bare;
-  for (const char* phase : {"bare", "main", "startup", "all"}) {
-    const bool last = phase == std::string("all");
-    const std::vector<Figures> figures = RunChildren(a, phase, runs, last ? other : nullptr, last ? psensor : -1);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      const std::string label = std::string(phase == std::string("bare")      ? "bare Qt window, same timer"
-                                            : phase == std::string("main")    ? "main window only"
-                                            : phase == std::string("startup") ? "start-up windows"
-                                                                              : "every window open") +
-                                (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : "");
-      PrintRow(label.c_str(), figures[i]);
-    }
-    if (last) all = figures;
-    if (phase == std::string("bare")) bare = figures.front();
-  }
-  const Figures& first = all.front();
-  if (first.ok && first.psensorPct >= 0) {
-    std::printf("%-34s %10.3f %11.3f   (at the same time as every window open)\n", "psensor, graphs shown",
-                first.psensorPct, first.psensorXPct);
+// Every phase, each with its yardsticks in the same minute; with two runs (the two event loops), side
+// by side. Returns the minute of every window open as the windows fall.
+Minute RunPhases(const BenchArgs& a, const std::vector<Run>& runs, const Run& bare, Yardstick* psensor) {
+  std::printf("\n%-40s %10s %11s %9s %9s %8s %8s %8s  %s\n", "phase; its yardsticks in the same minute", "CPU %core",
+              "X %for it", "wakes/s", "sleeps/s", "peak MB", "final MB", "ticks/s", "chart in view");
+  const struct {
+    const char* phase;
+    const char* label;
+  } phases[] = {{"main", "main window only"},
+                {"startup", "start-up windows"},
+                {"graph-on-top", "every window open, graph on top"},
+                {"all", "every window open, as they fall"}};
+  const std::string psensorLabel =
+      psensor && psensor->graphsShown ? "  psensor, graphs shown" : "  psensor, NO graphs (no yardstick)";
+  Minute last;
+  for (const auto& phase : phases) {
+    const Minute minute = MeasureMinute(a, phase.phase, runs, bare, psensor);
+    auto program = [&](std::size_t i) {
+      return runs.size() > 1 ? std::string(" (") + LoopLabel(runs[i].eventLoop) + ")" : std::string();
+    };
     for (std::size_t i = 0; i < runs.size(); ++i)
-      if (all[i].ok && first.psensorPct > 0)
-        std::printf("%-34s %10.2f %11.2f\n",
-                    (std::string("qmxeval / psensor") + (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : ""))
-                        .c_str(),
-                    all[i].cpuPct / first.psensorPct, first.psensorXPct > 0 ? all[i].xPct / first.psensorXPct : 0.0);
-    if (bare.ok && first.psensorPct > 0)
-      std::printf("%-34s %10.2f   (the least a window woken as often costs)\n", "bare Qt window / psensor",
-                  bare.cpuPct / first.psensorPct);
+      PrintRow(phase.label + (runs.size() > 1 ? std::string(", ") + LoopLabel(runs[i].eventLoop) : ""),
+               minute.programs[i]);
+    PrintRow("  bare Qt window, same timer", minute.bare);
+    if (psensor) PrintRow(psensorLabel, minute.psensor);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      PrintRatio("  qmxeval" + program(i) + " / bare window", minute.programs[i], minute.bare);
+    if (psensor && psensor->graphsShown) {
+      for (std::size_t i = 0; i < runs.size(); ++i)
+        PrintRatio("  qmxeval" + program(i) + " / psensor", minute.programs[i], minute.psensor);
+      PrintRatio("  bare window / psensor", minute.bare, minute.psensor);
+    }
+    last = minute;
   }
-  if (first.ok) std::printf("main window's outer size with every window open: %s\n", first.window);
+  return last;
+}
+
+void PrintPsensorCheck(const char* when, const PsensorView& view) {
+  std::printf("psensor's screen %s: graph pane %dx%d, %d of its %d ticked curves drawn: %s\n", when,
+              view.graph.width(), view.graph.height(), view.curves, view.curvesTicked,
+              view.GraphsShown() ? "graphs shown" : "graphs NOT shown, so no ratio is taken against it");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Args a = Parse(argc, argv);
+  const BenchArgs a = ParseBenchArgs(argc, argv);
   if (!a.phase.empty()) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     rt::ChooseEventLoop();  // as the program's main() does
     QApplication app(argc, argv);
-    return a.phase == "start" ? RunStart(a) : a.phase == "bare" ? RunBare(a) : RunPhase(a);
+    return RunBenchChild(a);
   }
 
-  // x: the program's; other: psensor's; third: the second event loop's when comparing them.
-  Served x, other, third;
-  const bool real = !a.offscreen && (x.server = StartXServer(90)).number >= 0;
-  const bool withPsensor = real && OnPath("psensor") && (other.server = StartXServer(x.server.number + 1)).number >= 0;
-  const bool compare = a.compareEventLoops && (!real || (third.server = StartXServer(x.server.number + 2)).number >= 0);
+  std::signal(SIGPIPE, SIG_IGN);  // a child that ended early must not end the bench with it
+  // x: the program's; bareX: the bare window's; other: psensor's; third: the second event loop's.
+  Served x, bareX, other, third;
+  const bool real = !a.offscreen && (x.server = StartXServer()).number >= 0 &&
+                    (bareX.server = StartXServer()).number >= 0;
+  const bool withPsensor = real && OnPath("psensor") && (other.server = StartXServer()).number >= 0;
+  const bool compare = a.compareEventLoops && (!real || (third.server = StartXServer()).number >= 0);
   std::vector<Served*> servers;
-  for (Served* s : {&x, &other, &third})
+  for (Served* s : {&x, &bareX, &other, &third})
     if (s->server.number >= 0) servers.push_back(s);
   if (real) MeasureIdleRates(servers);
-  Process psensor;
-  if (withPsensor) psensor = Spawn({"psensor"}, {"DISPLAY=" + other.server.Display()}, false);
 
   std::printf("qmxeval in simulation, %s, %.0f s of real time per phase, graphs at %d ms, event loop: %s\n",
               real ? "under Xvfb (1920x1080, no window manager: the bench maximizes)" : "offscreen (no X server)",
               a.seconds, a.graphMs,
               compare ? "GLib's and Qt's own side by side" : a.eventLoop.empty() ? "the program's default" : LoopLabel(a.eventLoop));
   if (real)
-    std::printf("X %%for it: the X server's CPU during the phase less its idle rate (%.4f %%)%s\n", 100 * x.idleRate,
-                withPsensor ? "; psensor runs on an Xvfb of its own" : "; psensor is not installed");
+    std::printf("each process on an Xvfb of its own: qmxeval on %s%s, the bare window on %s, %s; X %%for it: that X "
+                "server's CPU during the phase less its idle rate (%.4f %% for qmxeval's)\n",
+                x.server.Display().c_str(), compare ? (" and " + third.server.Display()).c_str() : "",
+                bareX.server.Display().c_str(),
+                withPsensor ? ("psensor on " + other.server.Display()).c_str() : "psensor is not installed",
+                100 * x.idleRate);
   std::printf("wakes/s: the GUI thread's voluntary context switches, every wait that ended (the event loop's and\n"
               "  those on the X server within a repaint); sleeps/s: the times the event loop ran out of work and\n"
-              "  waited (GLib's loop announces some of its waits twice)\n");
+              "  waited (GLib's loop announces some of its waits twice); chart in view: the shown chart's pixels\n"
+              "  on the screen, not under another window\n");
+
+  Yardstick psensor;
+  const std::string home = withPsensor ? MakePsensorHome() : std::string();
+  if (withPsensor && home.empty()) std::printf("psensor's home could not be made under /tmp: it does not run\n");
+  if (!home.empty()) {
+    psensor.x = &other;
+    psensor.process = Spawn(PsensorCommand(), PsensorEnvironment(home, other.server.Display()), false);
+    // Its curves show after a few of its two-second updates.
+    const PsensorView view = CheckPsensor(a, other, 30);
+    PrintPsensorCheck("before the phases", view);
+    psensor.graphsShown = view.GraphsShown();
+  }
 
   const Served* xp = real ? &x : nullptr;
   std::vector<Run> runs = {{compare ? "glib" : a.eventLoop, xp}};
   if (compare) runs.push_back({"unix", real ? &third : nullptr});
-  RunPhases(a, runs, withPsensor ? &other : nullptr, psensor.pid);
-  Stop(psensor);
+  const Minute all = RunPhases(a, runs, {"", real ? &bareX : nullptr}, withPsensor ? &psensor : nullptr);
+  if (!all.programs.empty() && all.programs.front().ok)
+    std::printf("main window's outer size with every window open: %s\n", all.programs.front().window);
+  if (psensor.process.pid > 0) {
+    // Still so at the end: its figures count only if they were a graph's throughout.
+    const PsensorView view = CheckPsensor(a, other, 0);
+    PrintPsensorCheck("after the phases", view);
+    if (psensor.graphsShown && !view.GraphsShown())
+      std::printf("psensor's graphs were gone by the end: its ratios above are no yardstick\n");
+  }
+  Stop(psensor.process);
+  RemovePsensorHome(home);
 
   const StartFigures s = MeasureStarts(a, runs.front());
   if (s.program > 0 && s.bare > 0)

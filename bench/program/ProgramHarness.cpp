@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count; GCC ships no header for it.
@@ -13,9 +14,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <fstream>
-#include <sstream>
 
+#include "bench/program/Processes.h"
 #include "config/ConfigWindows.h"
 #include "core/General.h"
 #include "core/MainWindowSteps.h"
@@ -40,15 +40,6 @@ int gUnexpectedBoxes = 0;
 std::string gLogFile;
 
 frmGraph* Graph() { return windows::Find<frmGraph>(); }
-
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  return -1;
-}
 
 // Trace colours are saturated; frame, grid, text and background are grey.
 bool TracePixel(QRgb pixel) {
@@ -115,6 +106,22 @@ void ShowChart(int index) {
   graph->cmbGraph_Click();
 }
 
+void RaiseGraph() {
+  if (frmGraph* graph = Graph()) windows::Raise(graph);
+}
+
+ChartInView ShownChartInView() {
+  ChartInView view;
+  for (kit::Strip* chart : Charts()) {
+    if (!chart->isVisible()) continue;
+    view.pixels = 0;
+    for (const QRect& part : chart->visibleRegion()) view.pixels += static_cast<long>(part.width()) * part.height();
+    view.size = chart->size();
+    break;
+  }
+  return view;
+}
+
 void SetGraphPeriodText(const std::string& text) {
   frmGraph* graph = Graph();
   if (!graph) return;
@@ -150,8 +157,8 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-long ResidentKb() { return StatusKb("VmRSS"); }
-long PeakResidentKb() { return StatusKb("VmHWM"); }
+long ResidentKb() { return StatusKb(getpid(), "VmRSS"); }
+long PeakResidentKb() { return StatusKb(getpid(), "VmHWM"); }
 
 long LiveHeapKb() {
 #if defined(__SANITIZE_ADDRESS__)

@@ -35,6 +35,15 @@ int ChartCount();
 std::vector<kit::Strip*> Charts();
 void ShowChart(int index);
 void SetGraphPeriodText(const std::string& text);
+// The graph window brought to the front, as a user who watches it has it.
+void RaiseGraph();
+// How much of the chart on show is on the screen rather than under other windows or outside the
+// workspace: its pixels in view and its size; none when no chart shows.
+struct ChartInView {
+  long pixels = -1;
+  QSize size;
+};
+ChartInView ShownChartInView();
 
 // Starts logging every offered channel into `file` through the data-log window, as the user does.
 bool StartDataLog(const std::string& file, int intervalMs);
