@@ -456,13 +456,13 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
 void frmMain::cmdReset_Click() {
   UpdateRegister(gDeviceAddress, 0x10, 0xFF, 0x02);
   // Reload, in load order, every open window of the list, each once.
+  std::vector<Form*> reloaded;
   for (Form* form : windows::LoadedInOrder()) {
     const std::string name = windows::NameOf(form);
-    if (std::find(std::begin(kReloadedByReset), std::end(kReloadedByReset), name) == std::end(kReloadedByReset))
-      continue;
-    windows::Unload(form);
-    windows::OpenByName(name, false);
+    if (std::find(std::begin(kReloadedByReset), std::end(kReloadedByReset), name) != std::end(kReloadedByReset))
+      reloaded.push_back(form);
   }
+  windows::Reload(reloaded);
 }
 
 void frmMain::mnuSave_Click() { windows::OpenByName(names::Save, false); }

@@ -4,14 +4,9 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <filesystem>
 
-#include "config/ConfigWindows.h"
 #include "core/ChildPlacement.h"
-#include "core/frmMain.h"
-#include "monitor/MonitorWindows.h"
-#include "platform/runtime/Settings.h"
-#include "tests/core/Fixture.h"
+#include "tests/mainwin/ProgramFixture.h"
 
 namespace qmx {
 namespace {
@@ -58,30 +53,8 @@ TEST(ChildPlacementTest, KeepInsideMovesTheLeastAndOnlyWhereItFits) {
 
 // The program as started, at a given main window size: the graph window open, then every window
 // opened in the toolbar's order, then the menus' order, then those no command opens.
-class ChildWindowPlacementTest : public test::CoreFixture, public testing::WithParamInterface<QSize> {
+class ChildWindowPlacementTest : public test::ProgramAtSize {
  protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    settingsDir_ = ::testing::TempDir() + "qmx-placement";
-    std::filesystem::remove_all(settingsDir_);
-    rt::SetSettingsFolder(settingsDir_);
-    gSimulationMode = true;
-    InitSimRegisters();
-    SetDeviceName();
-    RegisterMonitorWindows();
-    RegisterConfigWindows();
-    ShowSplashWindow();
-    LoadMainWindow();
-    gMainWindow->showNormal();
-    gMainWindow->setGeometry(0, 0, GetParam().width(), GetParam().height());
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    CoreFixture::TearDown();
-    rt::SetSettingsFolder({});
-    std::filesystem::remove_all(settingsDir_);
-  }
-
   QRect Workspace() const { return gMainWindow->mdiArea->viewport()->rect(); }
 
   // Opens a window; a frame that is new must lie wholly inside the workspace where it fits.
@@ -101,7 +74,6 @@ class ChildWindowPlacementTest : public test::CoreFixture, public testing::WithP
     }
   }
 
-  std::string settingsDir_;
   int opened_ = 0;
 };
 
@@ -158,9 +130,7 @@ TEST_P(ChildWindowPlacementTest, AboutKeepsItsDesignedPlaceWhereItFits) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, ChildWindowPlacementTest,
                          testing::Values(QSize(1600, 1000), QSize(1024, 768), QSize(640, 480), QSize(800, 340)),
-                         [](const testing::TestParamInfo<QSize>& info) {
-                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+                         test::SizeName);
 
 }  // namespace
 }  // namespace qmx
