@@ -20,7 +20,7 @@ class ProgramAtSize : public CoreFixture, public testing::WithParamInterface<QSi
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    settingsDir_ = ::testing::TempDir() + "qmx-program-" + testing::UnitTest::GetInstance()->current_test_suite()->name();
+    settingsDir_ = ::testing::TempDir() + "qmx-program-" + std::to_string(QCoreApplication::applicationPid());
     std::filesystem::remove_all(settingsDir_);
     rt::SetSettingsFolder(settingsDir_);
     gSimulationMode = true;
