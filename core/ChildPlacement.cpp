@@ -54,4 +54,21 @@ QPoint KeepInside(const QRect& area, const QRect& frame) {
           HoldInside(frame.y(), frame.height(), area.y(), area.height())};
 }
 
+QRect FitOnScreen(const QRect& stored, QSize fallback, QSize least, const std::vector<QRect>& screens) {
+  const QSize given(stored.width() > 0 ? stored.width() : fallback.width(),
+                    stored.height() > 0 ? stored.height() : fallback.height());
+  QRect placement(stored.topLeft(), given.expandedTo(least));
+  if (screens.empty()) return placement;
+  const auto shown = [&](const QRect& area) {
+    const QRect common = area.intersected(placement);
+    return static_cast<long long>(common.width()) * common.height();
+  };
+  QRect area = screens.front();
+  for (const QRect& screen : screens)
+    if (shown(screen) > shown(area)) area = screen;
+  placement.setSize(placement.size().boundedTo(area.size()));
+  placement.moveTopLeft(KeepInside(area, placement));
+  return placement;
+}
+
 }  // namespace qmx

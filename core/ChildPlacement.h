@@ -1,4 +1,5 @@
-// Where child windows open in the MDI area's visible part, as plain functions of rectangles.
+// Where windows open, as plain functions of rectangles: child windows in the MDI area's visible
+// part, and the main window on a screen.
 #pragma once
 
 #include <QPoint>
@@ -19,5 +20,11 @@ QPoint PlaceNewChild(const QRect& area, QSize size, const std::vector<QRect>& ot
 // Top left of `frame` moved the least distance to lie wholly inside `area`; on an axis where it
 // is larger than the area, its start at the area's.
 QPoint KeepInside(const QRect& area, const QRect& frame);
+
+// A stored outer placement made to lie wholly on the available area of one of `screens` (the first
+// is the primary): the one that shows most of it, else the primary. A length that is not positive
+// is `fallback`'s, one below `least` grows to it, one larger than the area is cut to it; then the
+// placement moves the least distance inside. One that lies on a screen already stays as it is.
+QRect FitOnScreen(const QRect& stored, QSize fallback, QSize least, const std::vector<QRect>& screens);
 
 }  // namespace qmx

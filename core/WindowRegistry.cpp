@@ -2,8 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "core/WindowList.h"
@@ -13,6 +17,7 @@ namespace {
 
 struct Entry {
   std::type_index type;
+  windows::Factory factory;  // to load it anew
   Form* form;
 };
 
@@ -35,6 +40,117 @@ std::function<void(Form*, QPoint)> gMoveTo;
 std::function<void()> gMainUnload;
 bool gUnloading = false;
 
+const Entry* EntryOf(const Form* form) {
+  for (const Entry& e : gLoaded)
+    if (e.form == form) return &e;
+  return nullptr;
+}
+
+QMdiSubWindow* SubWindowOf(const Form* form) { return qobject_cast<QMdiSubWindow*>(form->parentWidget()); }
+
+// What shows a window: its sub-window in the MDI area, else the window itself.
+QWidget* Outer(Form* form) {
+  if (QMdiSubWindow* sub = SubWindowOf(form)) return sub;
+  return form;
+}
+
+// How far the MDI area is scrolled. A frame's place plus this stays put while the area scrolls, also
+// when its scroll range shrinks and grows back as frames go and come.
+QPoint Scrolled(const QMdiArea* area) {
+  if (area == nullptr) return {};
+  return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+}
+
+// The MDI area's child windows, bottom first, the active one and the scroll position.
+struct Workspace {
+  QMdiArea* area = nullptr;
+  std::vector<Form*> order;
+  Form* active = nullptr;
+  QPoint scrolled;
+};
+
+Workspace WorkspaceOf(const std::vector<Form*>& forms) {
+  Workspace space;
+  for (const Form* form : forms)
+    if (QMdiSubWindow* sub = SubWindowOf(form); sub != nullptr && sub->mdiArea() != nullptr) {
+      space.area = sub->mdiArea();
+      break;
+    }
+  if (space.area == nullptr) return space;
+  for (QMdiSubWindow* sub : space.area->subWindowList(QMdiArea::StackingOrder))
+    if (auto* form = qobject_cast<Form*>(sub->widget())) space.order.push_back(form);
+  if (QMdiSubWindow* active = space.area->activeSubWindow()) space.active = qobject_cast<Form*>(active->widget());
+  space.scrolled = Scrolled(space.area);
+  return space;
+}
+
+constexpr Qt::WindowStates kMinMax = Qt::WindowMinimized | Qt::WindowMaximized;
+
+// How the user left a window, to show it so again once it is loaded anew.
+struct Kept {
+  std::type_index type;
+  windows::Factory factory;
+  QRect frame;  // its normal place; in a normal state, as if the area were not scrolled
+  Qt::WindowStates state;
+  std::vector<std::pair<QString, int>> pages;  // tab control's name, current index
+};
+
+Kept Keep(Form* form, const Workspace& space) {
+  const Entry* entry = EntryOf(form);
+  Kept kept{entry->type, entry->factory, {}, {}, {}};
+  QWidget* outer = Outer(form);
+  kept.state = outer->windowState();
+  if (kept.state & kMinMax) {
+    // Its normal place shows only once restored (it goes away next); the area keeps that place as
+    // it is while it scrolls.
+    outer->showNormal();
+    kept.frame = outer->geometry();
+  } else {
+    kept.frame = outer->geometry().translated(space.scrolled);
+  }
+  for (const QTabWidget* tabs : form->findChildren<QTabWidget*>())
+    if (!tabs->objectName().isEmpty()) kept.pages.emplace_back(tabs->objectName(), tabs->currentIndex());
+  return kept;
+}
+
+void ShowPages(Form* form, const Kept& kept) {
+  // A page change runs the window's own reaction, as the user's choice does; the second round puts
+  // back a page that another control's reaction turned.
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [name, index] : kept.pages) {
+      auto* tabs = form->findChild<QTabWidget*>(name);
+      if (tabs != nullptr && tabs->currentIndex() != index) tabs->setCurrentIndex(index);
+    }
+}
+
+void ShowInPlace(Form* form, const Kept& kept, const Workspace& space) {
+  QWidget* outer = Outer(form);
+  if (!(kept.state & kMinMax)) {
+    outer->setGeometry(kept.frame.translated(-Scrolled(space.area)));
+    return;
+  }
+  outer->setGeometry(kept.frame);
+  if (kept.state & Qt::WindowMinimized) outer->showMinimized();
+  else outer->showMaximized();
+}
+
+// Puts back the stacking order, the active window and the scroll position.
+void Restore(const Workspace& space, const std::map<Form*, Form*>& reloaded) {
+  if (space.area == nullptr) return;
+  // The frame that shows a window now, if it is still loaded and in a frame.
+  const auto frameNow = [&](Form* form) -> QMdiSubWindow* {
+    const auto it = reloaded.find(form);
+    if (it != reloaded.end()) form = it->second;
+    return form != nullptr && EntryOf(form) != nullptr ? SubWindowOf(form) : nullptr;
+  };
+  if (space.active != nullptr)
+    if (QMdiSubWindow* active = frameNow(space.active)) space.area->setActiveSubWindow(active);
+  for (Form* form : space.order)
+    if (QMdiSubWindow* frame = frameNow(form)) frame->raise();
+  space.area->horizontalScrollBar()->setValue(space.scrolled.x());
+  space.area->verticalScrollBar()->setValue(space.scrolled.y());
+}
+
 }  // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
@@ -56,7 +172,7 @@ namespace windows {
 Form* Load(std::type_index type, const Factory& factory) {
   if (Form* existing = Find(type)) return existing;
   Form* form = factory();
-  gLoaded.push_back({type, form});
+  gLoaded.push_back({type, factory, form});
   form->Form_Load();
   return Find(type) == form ? form : nullptr;  // a load step may unload its own window
 }
@@ -95,11 +211,27 @@ void Unload(Form* form) {
   form->Form_Unload();
   // A form shown in the MDI area sits inside a sub-window, which goes with it. Destruction waits
   // for the event loop: the unload may come from the form's own button or its sub-window's close.
-  QWidget* outer = form->parentWidget();
-  if (qobject_cast<QMdiSubWindow*>(outer) == nullptr) outer = form;
+  QWidget* outer = Outer(form);
   outer->hide();
   outer->deleteLater();
   gUnloading = wasUnloading;
+}
+
+void Reload(const std::vector<Form*>& forms) {
+  const Workspace space = WorkspaceOf(forms);
+  std::map<Form*, Form*> reloaded;  // old form to its new one, or null when it did not load
+  for (Form* form : forms) {
+    if (EntryOf(form) == nullptr) continue;
+    const Kept kept = Keep(form, space);
+    Unload(form);
+    Form* again = Load(kept.type, kept.factory);
+    reloaded[form] = again;
+    if (again == nullptr) continue;
+    ShowPages(again, kept);
+    Show(again);
+    ShowInPlace(again, kept, space);
+  }
+  Restore(space, reloaded);
 }
 
 std::vector<Form*> LoadedInOrder() {

@@ -42,6 +42,11 @@ void Raise(Form* form);
 // Puts a shown window's frame at a designed place; the host keeps it inside its area where it fits.
 void MoveTo(Form* form, QPoint topLeft);
 void Unload(Form* form);
+// Unloads each of `forms` and loads and shows it again, in the order given, so that it reads the
+// chip anew. Each comes back as the user left it: where its frame was, in its frame's state, at its
+// place in the stacking order (the active window stays active) and on the page it showed of each
+// named tab control.
+void Reload(const std::vector<Form*>& forms);
 // Loaded child windows, oldest load first.
 std::vector<Form*> LoadedInOrder();
 

@@ -302,19 +302,20 @@ void frmMain::RestorePlacement() {
     const int stored = settings.value(kPlacement[i].key, QString::number(kPlacement[i].defaultTwips)).toString().toInt(&ok);
     value[i] = ok ? stored : kPlacement[i].defaultTwips;  // not a number: the default
   }
-  // The outer placement, frame included: what the unload step writes back, so a round trip is exact.
-  QRect outer(Px(value[0]), Px(value[1]), Px(value[2]), Px(value[3]));
-  // A placement off every screen (a monitor since removed) comes back onto the primary screen.
-  const auto screens = QGuiApplication::screens();
-  const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-    return screen->availableGeometry().intersects(outer);
-  });
-  if (!visible && QGuiApplication::primaryScreen() != nullptr)
-    outer.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-  move(outer.topLeft());
   // The frame's margins, as far as the platform knows them before the window shows.
   winId();
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  // The outer placement, frame included: what the unload step writes back, so a round trip is exact.
+  // It is cut to a screen: a placement from a monitor since removed, or a size no window can take,
+  // would otherwise come back at every start. A size below what the window's contents need would
+  // grow once the window shows, leaving the maximized window without a normal placement.
+  std::vector<QRect> screens;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(primary->availableGeometry());
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  const QRect outer = FitOnScreen(QRect(Px(value[0]), Px(value[1]), Px(value[2]), Px(value[3])),
+                                  QSize(Px(kPlacement[2].defaultTwips), Px(kPlacement[3].defaultTwips)),
+                                  minimumSizeHint().grownBy(frame), screens);
+  move(outer.topLeft());
   resize(outer.size().shrunkBy(frame));
 }
 
@@ -456,13 +457,13 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
 void frmMain::cmdReset_Click() {
   UpdateRegister(gDeviceAddress, 0x10, 0xFF, 0x02);
   // Reload, in load order, every open window of the list, each once.
+  std::vector<Form*> reloaded;
   for (Form* form : windows::LoadedInOrder()) {
     const std::string name = windows::NameOf(form);
-    if (std::find(std::begin(kReloadedByReset), std::end(kReloadedByReset), name) == std::end(kReloadedByReset))
-      continue;
-    windows::Unload(form);
-    windows::OpenByName(name, false);
+    if (std::find(std::begin(kReloadedByReset), std::end(kReloadedByReset), name) != std::end(kReloadedByReset))
+      reloaded.push_back(form);
   }
+  windows::Reload(reloaded);
 }
 
 void frmMain::mnuSave_Click() { windows::OpenByName(names::Save, false); }

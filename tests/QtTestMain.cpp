@@ -4,7 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  // Offscreen always; a suite run on a screen of a given size names it in the platform's options.
+  // Offscreen always; a run may give the offscreen platform screens of its own sizes.
   if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QTest>
 #include <QSettings>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/MainWindowSteps.h"
@@ -33,7 +34,8 @@ class MainWindowTest : public test::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    settingsDir_ = ::testing::TempDir() + "qmx-settings-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // One store per process: the screen runs of a test run beside it.
+    settingsDir_ = ::testing::TempDir() + "qmx-settings-" + std::to_string(QCoreApplication::applicationPid());
     std::filesystem::remove_all(settingsDir_);
     rt::SetSettingsFolder(settingsDir_);
     qmx_board_reset();
@@ -41,6 +43,7 @@ class MainWindowTest : public test::CoreFixture {
   void TearDown() override {
     CoreFixture::TearDown();
     rt::SetSettingsFolder({});
+    std::filesystem::remove_all(settingsDir_);
   }
   // Start-up as far as the main window with the given links present.
   void StartWith(bool smbus, bool usb) {
@@ -238,6 +241,79 @@ TEST_F(MainWindowTest, PlacementOffEveryScreenComesBackOntoTheScreen) {
   EXPECT_TRUE(screen.contains(normal.topLeft())) << normal.x() << "," << normal.y();
   EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
 }
+
+// Stored placements that no screen can show. Whatever is stored, the window lies on the screen's
+// available area, what it shows is what the program stores on exit, and that comes back exactly.
+struct StoredJunk {
+  const char* name;
+  const char* left;
+  const char* top;
+  const char* width;
+  const char* height;
+};
+
+void PrintTo(const StoredJunk& junk, std::ostream* os) {
+  *os << junk.left << "," << junk.top << " " << junk.width << "x" << junk.height;
+}
+
+class StoredPlacementTest : public MainWindowTest, public testing::WithParamInterface<StoredJunk> {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // The screen run's size, when there is one, must be the screen the tests see.
+    if (const char* size = std::getenv("QMX_TEST_SCREEN")) {
+      const QSize screen = QGuiApplication::primaryScreen()->size();
+      ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), QString(size));
+    }
+    gSimulationMode = true;
+    InitSimRegisters();
+  }
+  static QRect Stored() {
+    QSettings s = Store();
+    const auto px = [&](const char* key) { return Px(s.value(QString("Settings/") + key).toString().toInt()); };
+    return {px("MainLeft"), px("MainTop"), px("MainWidth"), px("MainHeight")};
+  }
+  static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+};
+
+TEST_P(StoredPlacementTest, LiesOnTheScreenAndStoresWhatItShowed) {
+  const StoredJunk& junk = GetParam();
+  {
+    QSettings s = Store();
+    s.setValue("Settings/MainLeft", junk.left);
+    s.setValue("Settings/MainTop", junk.top);
+    s.setValue("Settings/MainWidth", junk.width);
+    s.setValue("Settings/MainHeight", junk.height);
+  }
+  StartWith(false, false);
+  QCoreApplication::processEvents();
+  // The placement that un-maximizing shows.
+  const QRect normal = OuterNormalGeometry();
+  EXPECT_TRUE(Available().contains(normal)) << normal.x() << "," << normal.y() << " " << normal.width() << "x"
+                                            << normal.height();
+  EXPECT_GE(normal.height(), gMainWindow->minimumHeight());  // as it shows, not smaller
+  const QRect shown = gMainWindow->frameGeometry();
+  gMainWindow->close();
+  EXPECT_EQ(Stored(), shown);
+  EXPECT_TRUE(Available().contains(shown));
+  // What was stored comes back exactly.
+  CloseStartupWindows();
+  StartWith(false, false);
+  EXPECT_EQ(OuterNormalGeometry(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Junk, StoredPlacementTest,
+    testing::Values(StoredJunk{"HugeWidthNegativeHeight", "1000", "1000", "2147483647", "-2147483648"},
+                    StoredJunk{"WidthOnceStoredFromAHugeWindow", "1000", "1000", "491535", "2115"},
+                    StoredJunk{"HugeLeftAndTop", "2147483647", "2147483647", "6500", "6500"},
+                    StoredJunk{"MostNegativeLeftAndTop", "-2147483648", "-2147483648", "6500", "6500"},
+                    StoredJunk{"NoSize", "1000", "1000", "0", "0"},
+                    StoredJunk{"LargerThanAnyScreen", "-15000", "-15000", "60000", "60000"},
+                    StoredJunk{"PastTheRightAndBottom", "14000", "11000", "6500", "6500"},
+                    StoredJunk{"AllHuge", "2147483647", "2147483647", "2147483647", "2147483647"},
+                    StoredJunk{"BeyondAWholeNumber", "99999999999", "1000", "99999999999", "6500"}),
+    [](const testing::TestParamInfo<StoredJunk>& info) { return std::string(info.param.name); });
 
 // Child windows are designed by their outer size: the sub-window's frame, title bar included.
 TEST_F(MainWindowTest, ChildWindowFrameHasTheDesignedSize) {

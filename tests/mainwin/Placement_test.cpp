@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "config/ConfigWindows.h"
 #include "core/ChildPlacement.h"
 #include "core/Twips.h"
 #include "core/frmMain.h"
@@ -20,6 +19,7 @@
 #include "platform/kit/Strip.h"
 #include "platform/runtime/Settings.h"
 #include "tests/core/Fixture.h"
+#include "tests/mainwin/ProgramFixture.h"
 
 namespace qmx {
 namespace {
@@ -64,32 +64,38 @@ TEST(ChildPlacementTest, KeepInsideMovesTheLeastAndOnlyWhereItFits) {
   EXPECT_EQ(KeepInside(area, {100, -100, 300, 900}), QPoint(100, 0));    // too tall: from the top
 }
 
+TEST(ChildPlacementTest, FitOnScreenCutsToTheScreenThatShowsMostOfIt) {
+  // A large primary desktop with a small one to its right, lower down.
+  const std::vector<QRect> screens{{0, 0, 1600, 1000}, {1600, 200, 1024, 768}};
+  const QSize fallback(433, 433), least(200, 150);
+  struct Case {
+    const char* name;
+    QRect stored;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"on a screen: as it is", {66, 66, 433, 433}, {66, 66, 433, 433}},
+      {"on the second screen: as it is", {1700, 300, 900, 600}, {1700, 300, 900, 600}},
+      {"exactly the area", {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
+      {"too wide: cut, from the edge", {66, 66, 32769, 141 + 10}, {0, 66, 1600, 151}},
+      {"mostly on the second: cut to it", {1500, 100, 1200, 900}, {1600, 200, 1024, 768}},
+      {"past the bottom right: moved in", {1400, 900, 433, 433}, {1167, 567, 433, 433}},
+      {"off every screen: the primary", {-20000, 60000, 433, 433}, {0, 567, 433, 433}},
+      {"no size: the fallback", {66, 66, 0, -143165576}, {66, 66, 433, 433}},
+      {"below the least: grown", {66, 66, 100, 50}, {66, 66, 200, 150}},
+      {"huge everything", {143165576, 143165576, 143165576, 143165576}, {0, 0, 1600, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FitOnScreen(c.stored, fallback, least, screens), c.expected);
+  }
+  EXPECT_EQ(FitOnScreen({5, 5, -1, 300}, fallback, least, {}), QRect(5, 5, 433, 300));  // no screen known
+}
+
 // The program as started, at a given main window size: the graph window open, then every window
 // opened in the toolbar's order, then the menus' order, then those no command opens.
-class ChildWindowPlacementTest : public test::CoreFixture, public testing::WithParamInterface<QSize> {
+class ChildWindowPlacementTest : public test::ProgramAtSize {
  protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    settingsDir_ = ::testing::TempDir() + "qmx-placement";
-    std::filesystem::remove_all(settingsDir_);
-    rt::SetSettingsFolder(settingsDir_);
-    gSimulationMode = true;
-    InitSimRegisters();
-    SetDeviceName();
-    RegisterMonitorWindows();
-    RegisterConfigWindows();
-    ShowSplashWindow();
-    LoadMainWindow();
-    gMainWindow->showNormal();
-    gMainWindow->setGeometry(0, 0, GetParam().width(), GetParam().height());
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    CoreFixture::TearDown();
-    rt::SetSettingsFolder({});
-    std::filesystem::remove_all(settingsDir_);
-  }
-
   QRect Workspace() const { return gMainWindow->mdiArea->viewport()->rect(); }
 
   // Opens a window; a frame that is new must lie wholly inside the workspace where it fits.
@@ -109,7 +115,6 @@ class ChildWindowPlacementTest : public test::CoreFixture, public testing::WithP
     }
   }
 
-  std::string settingsDir_;
   int opened_ = 0;
 };
 
@@ -264,9 +269,7 @@ TEST_P(ChildWindowPlacementTest, FramesFollowTheWindowsSizeUpToTheirDesign) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, ChildWindowPlacementTest,
                          testing::Values(QSize(1600, 1000), QSize(1024, 768), QSize(640, 480), QSize(800, 340)),
-                         [](const testing::TestParamInfo<QSize>& info) {
-                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+                         test::SizeName);
 
 }  // namespace
 }  // namespace qmx
