@@ -1,6 +1,7 @@
 // Binds the system's SMBus library at run time and talks to the chip at 0x2E. Initialise and
-// Cleanup may be called from several threads; they alone take a lock, and the chip functions only
-// read the binding, so a read or write never waits for another caller.
+// Cleanup may be called from several threads and take a lock between them. A chip function takes
+// no lock: it counts itself in for the length of its call, and only the Cleanup that releases the
+// last reference waits for such calls to finish before the library is unloaded.
 #include "fanbridge/fanbridge.h"
 
 #include <dlfcn.h>
@@ -18,35 +19,76 @@ using WriteFn = int (*)(std::uint8_t, std::uint8_t, std::uint8_t);
 constexpr std::uint8_t kChip = 0x2E;
 constexpr int kReadBacks = 50;
 
+struct Functions {
+  ReadFn read;
+  WriteFn write;
+};
+
 // The binding. Every successful Initialise holds one reference on the library; the functions
-// stay bound until the last reference is released, so that nothing calls into unloaded code.
-// gBinding serialises Initialise and Cleanup, so that no count is lost and one caller's Cleanup
-// cannot clear the functions while another caller's pairing is open. The functions are atomic
-// because the chip functions read them without the lock.
+// stay bound until the last reference is released. gBinding serialises Initialise and Cleanup, so
+// that no count is lost and one caller's Cleanup cannot unbind while another caller's pairing is
+// open. gFunctions is written only while nothing is bound and no call is in flight, and published
+// through gBound.
 std::mutex gBinding;
 void* gLibrary = nullptr;
 int gReferences = 0;
-std::atomic<ReadFn> gRead{nullptr};
-std::atomic<WriteFn> gWrite{nullptr};
+Functions gFunctions{};
+std::atomic<const Functions*> gBound{nullptr};
+// Chip function calls that may be using the bound functions.
+std::atomic<int> gCalls{0};
 
-bool Bound() { return gRead.load(std::memory_order_acquire) != nullptr; }
+// One chip function's hold on the binding, taken once for the whole call. A call counts itself in
+// and then looks at the binding again, while the unbinding Cleanup clears the binding and then
+// looks at the count (all sequentially consistent): either the call sees nothing bound, or that
+// Cleanup sees the call and waits for it, so the library stays loaded until the call returns.
+class Hold {
+ public:
+  Hold() {
+    if (gBound.load(std::memory_order_acquire) == nullptr) return;  // unbound: touch nothing
+    gCalls.fetch_add(1);
+    functions_ = gBound.load();
+    if (functions_ == nullptr) Leave();
+  }
+  ~Hold() {
+    if (functions_ != nullptr) Leave();
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
 
-std::uint8_t Read(std::uint8_t reg) { return gRead.load(std::memory_order_acquire)(kChip, reg); }
-void Write(std::uint8_t reg, std::uint8_t value) { gWrite.load(std::memory_order_acquire)(kChip, reg, value); }
+  explicit operator bool() const { return functions_ != nullptr; }
+  std::uint8_t Read(std::uint8_t reg) const { return functions_->read(kChip, reg); }
+  void Write(std::uint8_t reg, std::uint8_t value) const { functions_->write(kChip, reg, value); }
+
+  // The unbinding Cleanup: no call starts on the binding any more; wait for those in flight.
+  static void Unbind() {
+    gBound.store(nullptr);
+    for (int calls = gCalls.load(); calls != 0; calls = gCalls.load()) gCalls.wait(calls);
+  }
+
+ private:
+  // Only a Cleanup that is unbinding waits, so only then is the last call out worth a wake-up.
+  static void Leave() {
+    if (gCalls.fetch_sub(1) == 1 && gBound.load() == nullptr) gCalls.notify_all();
+  }
+
+  const Functions* functions_ = nullptr;
+};
 
 // Temperature bytes carry an offset of 64 unless bit 0 of 0x7C is set.
 std::int32_t Temperature(std::uint8_t reg) {
-  if (!Bound()) return 0;
-  const std::uint8_t encoding = Read(0x7C);
-  std::uint8_t value = Read(reg);
+  const Hold chip;
+  if (!chip) return 0;
+  const std::uint8_t encoding = chip.Read(0x7C);
+  std::uint8_t value = chip.Read(reg);
   if ((encoding & 0x01) == 0) value = static_cast<std::uint8_t>(value - 64);
   return static_cast<std::int8_t>(value);
 }
 
 std::int32_t FanSpeed(std::uint8_t lowReg, std::uint8_t highReg) {
-  if (!Bound()) return 0;
-  const std::int32_t low = Read(lowReg);
-  const std::int32_t high = Read(highReg);
+  const Hold chip;
+  if (!chip) return 0;
+  const std::int32_t low = chip.Read(lowReg);
+  const std::int32_t high = chip.Read(highReg);
   const std::int32_t count = high * 256 + low;
   if (count == 0) return 0;
   const std::int32_t rpm = 5400000 / count;
@@ -54,23 +96,31 @@ std::int32_t FanSpeed(std::uint8_t lowReg, std::uint8_t highReg) {
 }
 
 std::int32_t FanDuty(std::uint8_t configReg, std::uint8_t dutyReg, std::int32_t percent) {
-  if (!Bound()) return 0;
-  Write(configReg, static_cast<std::uint8_t>(Read(configReg) | 0xE0));
+  const Hold chip;
+  if (!chip) return 0;
+  chip.Write(configReg, static_cast<std::uint8_t>(chip.Read(configReg) | 0xE0));
   // Truncated in double precision, so 100 % gives 254; not clamped, so 101 % gives 257 & 0xFF.
   const auto duty = static_cast<std::uint8_t>(static_cast<std::int64_t>(percent * 2.55) & 0xFF);
-  Write(dutyReg, duty);
+  chip.Write(dutyReg, duty);
   for (int i = 0; i < kReadBacks; ++i) {
-    if (Read(dutyReg) == duty) return 1;
+    if (chip.Read(dutyReg) == duty) return 1;
   }
   return 0;
 }
 
 // Fan mode in bits 7 and 6 of 0x7B: 01 low, 10 high, 11 automatic.
 std::int32_t FanMode(std::uint8_t keepMask, std::uint8_t modeBits) {
-  if (!Bound()) return 0;
-  const std::uint8_t value = Read(0x7B);
-  Write(0x7B, static_cast<std::uint8_t>((value & keepMask) | modeBits));
-  return (Read(0x7B) & 0xC0) == modeBits ? 1 : 0;
+  const Hold chip;
+  if (!chip) return 0;
+  const std::uint8_t value = chip.Read(0x7B);
+  chip.Write(0x7B, static_cast<std::uint8_t>((value & keepMask) | modeBits));
+  return (chip.Read(0x7B) & 0xC0) == modeBits ? 1 : 0;
+}
+
+// The identification registers: a result when the register reads as expected, else 0.
+std::int32_t Identify(std::uint8_t reg, std::uint8_t expected, std::int32_t result) {
+  const Hold chip;
+  return chip && chip.Read(reg) == expected ? result : 0;
 }
 
 }  // namespace
@@ -91,10 +141,11 @@ int32_t Initialise(void) {
     }
   }
   gLibrary = library;
-  ++gReferences;
-  // Write first: a caller that sees the read bound finds the write bound too.
-  gWrite.store(reinterpret_cast<WriteFn>(functions[2]), std::memory_order_release);
-  gRead.store(reinterpret_cast<ReadFn>(functions[1]), std::memory_order_release);
+  // A later Initialise loads the same library again, so only the first one binds.
+  if (gReferences++ == 0) {
+    gFunctions = {reinterpret_cast<ReadFn>(functions[1]), reinterpret_cast<WriteFn>(functions[2])};
+    gBound.store(&gFunctions, std::memory_order_release);
+  }
   reinterpret_cast<DetectFn>(functions[0])(1);
   return 1;
 }
@@ -102,19 +153,14 @@ int32_t Initialise(void) {
 int32_t Cleanup(void) {
   const std::lock_guard<std::mutex> lock(gBinding);
   if (gReferences == 0) return 1;
-  if (--gReferences == 0) {
-    // Unbound before the library goes, so that no new call starts into it.
-    gRead.store(nullptr, std::memory_order_release);
-    gWrite.store(nullptr, std::memory_order_release);
-  }
+  if (--gReferences == 0) Hold::Unbind();  // before the library can go
   dlclose(gLibrary);
   if (gReferences == 0) gLibrary = nullptr;
   return 1;
 }
 
-int32_t Get_SuperioId(void) { return Bound() && Read(0x3E) == 0x41 ? 3 : 0; }
-
-int32_t Get_SuperioSn(void) { return Bound() && Read(0x3D) == 0x75 ? 5183 : 0; }
+int32_t Get_SuperioId(void) { return Identify(0x3E, 0x41, 3); }
+int32_t Get_SuperioSn(void) { return Identify(0x3D, 0x75, 5183); }
 
 int32_t Get_CPUTemp(void) { return Temperature(0x25); }
 int32_t Get_SYSTemp(void) { return Temperature(0x27); }

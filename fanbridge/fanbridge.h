@@ -1,7 +1,9 @@
 /* fanbridge: the fan-control chip at SMBus address 0x2E, through the system's libsmbus.so.
    Call Initialise first and pair every Initialise with one Cleanup. Several threads may each do so:
    while any pairing is open the library stays bound. While no SMBus library is bound every Get_
-   and Set_ function returns 0. */
+   and Set_ function returns 0 without touching the chip. A call that meets the last Cleanup from
+   another thread either returns 0 or finishes on the library, which that Cleanup unloads only
+   after such calls have returned. */
 #ifndef FANBRIDGE_H
 #define FANBRIDGE_H
 

@@ -1,6 +1,8 @@
 // Calls per second of fanbridge against the stand-in libsmbus.so, and fanbridge's own share of
 // that time: each batch of library calls is followed by a batch of the same SMBus traffic made
-// directly on the stand-in, and the difference is what the library itself costs.
+// directly on the stand-in, and the difference is what the library itself costs. The "/threads:8"
+// rows run eight callers at once, each in its own Initialise/Cleanup pairing; their calls_per_s is
+// the sum over the callers.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -36,7 +38,7 @@ void Compare(benchmark::State& state, Library library, Direct direct) {
     state.SkipWithError("stand-in libsmbus.so not loadable");
     return;
   }
-  qmx_board_reset();
+  if (state.thread_index() == 0) qmx_board_reset();
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> libraryTime{}, directTime{};
   for (auto _ : state) {
@@ -56,7 +58,8 @@ void Compare(benchmark::State& state, Library library, Direct direct) {
   const double calls = static_cast<double>(state.iterations()) * kBatch;
   state.counters["calls_per_s"] = calls / libraryTime.count();
   state.counters["direct_calls_per_s"] = calls / directTime.count();
-  state.counters["library_share"] = (libraryTime - directTime) / libraryTime;
+  state.counters["library_share"] =
+      benchmark::Counter((libraryTime - directTime) / libraryTime, benchmark::Counter::kAvgThreads);
 }
 
 void BM_GetCPUTemp(benchmark::State& state) {
@@ -78,8 +81,8 @@ void BM_SetCPUFanSpeed(benchmark::State& state) {
       });
 }
 
-BENCHMARK(BM_GetCPUTemp)->UseManualTime();
-BENCHMARK(BM_SetCPUFanSpeed)->UseManualTime();
+BENCHMARK(BM_GetCPUTemp)->UseManualTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_SetCPUFanSpeed)->UseManualTime()->Threads(1)->Threads(8);
 
 }  // namespace
 

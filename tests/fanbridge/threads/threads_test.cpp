@@ -1,12 +1,14 @@
-// fanbridge from several threads at once, each pairing Initialise with Cleanup around a few chip
-// calls as the header asks, over the stand-in libsmbus.so (LD_LIBRARY_PATH at the stand-in folder)
-// and the emulated board. Built into the sanitized test build and, apart, into a small
-// ThreadSanitizer build of its own (see scripts/test).
+// fanbridge from several threads at once over the stand-in libsmbus.so (LD_LIBRARY_PATH at the
+// stand-in folder) and the emulated board: callers that pair Initialise with Cleanup as the header
+// asks, and callers that also call the chip functions while another thread may be releasing the
+// library. Built into the sanitized test build and, apart, into a small ThreadSanitizer build of
+// its own (see scripts/test).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr int kChip = 0x2E;
-constexpr int kThreads = 8;
 // Enough pairings that lost counts and a binding cleared under another caller show as a crash or a
 // wrong result; ThreadSanitizer sees the races themselves in far fewer, and runs each far slower.
 #if defined(__SANITIZE_THREAD__)
@@ -25,10 +26,24 @@ constexpr int kPairsPerThread = 250;
 constexpr int kPairsPerThread = 4000;
 #endif
 
+// What the chip functions give while bound, on the board that the fixture sets up.
+constexpr std::int32_t kCPUTemp = 25;          // 0x59 with the offset of 64
+constexpr std::int32_t kCPUFanSpeed = 337500;  // a count of 16
+
 bool SmbusLoaded() {
   void* handle = dlopen("libsmbus.so", RTLD_NOW | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
   return handle != nullptr;
+}
+
+// Calls made outside the caller's own pairing: each gives the bound result or 0, never anything
+// else. Returns how many were bound.
+int BoundResultsOutsideAPairing(std::atomic<int>& wrong) {
+  const std::int32_t temp = Get_CPUTemp();
+  const std::int32_t set = Set_CPUFan_Speed(50);  // every thread writes the same duty
+  wrong += temp != kCPUTemp && temp != 0;
+  wrong += set != 1 && set != 0;
+  return (temp == kCPUTemp) + (set == 1);
 }
 
 // One caller's pairing: every call made while its own pairing is open must reach the chip.
@@ -37,51 +52,113 @@ int WrongResultsOfOnePair() {
   wrong += Initialise() != 1;
   wrong += Get_SuperioId() != 3;
   wrong += Get_SuperioSn() != 5183;
-  wrong += Get_CPUTemp() != 0;            // 0x40 with the offset of 64
-  wrong += Get_CPUFan_Speed() != 337500;  // a count of 16
-  wrong += Set_Auto() != 1;               // every thread sets the same mode
+  wrong += Get_CPUTemp() != kCPUTemp;
+  wrong += Get_CPUFan_Speed() != kCPUFanSpeed;
+  wrong += Set_Auto() != 1;  // every thread sets the same mode
   wrong += Cleanup() != 1;
   return wrong;
 }
 
-TEST(FanbridgeThreads, PairedCallsFromSeveralThreadsReachTheLibraryAndLeaveItReleased) {
-  unsetenv("QMX_BOARD_USB_CHIPS");
-  unsetenv("QMX_BOARD_SMBUS_CHIPS");
-  qmx_board_reset();
-  ASSERT_EQ(qmx_board_set_register(kChip, 0x3D, 0x75), 0);
-  ASSERT_EQ(qmx_board_set_register(kChip, 0x7C, 0x00), 0);
-  ASSERT_EQ(qmx_board_set_register(kChip, 0x25, 0x40), 0);
-  ASSERT_EQ(qmx_board_set_register(kChip, 0x28, 0x10), 0);
-  ASSERT_EQ(qmx_board_set_register(kChip, 0x29, 0x00), 0);
-  ASSERT_FALSE(SmbusLoaded());
-
+// Runs each body on a thread of its own, all starting together so that their calls overlap.
+void RunTogether(const std::vector<std::function<void()>>& bodies) {
   std::atomic<bool> go{false};
-  std::atomic<int> wrong{0};
-  std::atomic<int> pairs{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
-      while (!go.load()) std::this_thread::yield();  // all start together, so that pairings overlap
-      for (int i = 0; i < kPairsPerThread; ++i) {
-        wrong += WrongResultsOfOnePair();
-        ++pairs;
-      }
+  for (const auto& body : bodies) {
+    threads.emplace_back([&go, &body] {
+      while (!go.load()) std::this_thread::yield();
+      body();
     });
   }
   go = true;
   for (std::thread& thread : threads) thread.join();
+}
 
-  EXPECT_EQ(pairs.load(), kThreads * kPairsPerThread);
+class FanbridgeThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("QMX_BOARD_USB_CHIPS");
+    unsetenv("QMX_BOARD_SMBUS_CHIPS");
+    qmx_board_reset();
+    ASSERT_EQ(qmx_board_set_register(kChip, 0x3D, 0x75), 0);
+    ASSERT_EQ(qmx_board_set_register(kChip, 0x7C, 0x00), 0);
+    ASSERT_EQ(qmx_board_set_register(kChip, 0x25, 0x59), 0);
+    ASSERT_EQ(qmx_board_set_register(kChip, 0x28, 0x10), 0);
+    ASSERT_EQ(qmx_board_set_register(kChip, 0x29, 0x00), 0);
+    ASSERT_FALSE(SmbusLoaded());
+  }
+
+  // Every pairing closed: nothing is bound and the library is released, and the count is exactly
+  // 0, so that one more pairing binds and its Cleanup releases.
+  static void ExpectReleased() {
+    EXPECT_EQ(Get_SuperioId(), 0);
+    EXPECT_FALSE(SmbusLoaded());
+    ASSERT_EQ(Initialise(), 1);
+    EXPECT_EQ(Get_SuperioId(), 3);
+    EXPECT_EQ(Cleanup(), 1);
+    EXPECT_EQ(Get_SuperioId(), 0);
+    EXPECT_FALSE(SmbusLoaded());
+  }
+
+  // Each thread runs its pairings, with rounds of calls outside its own pairing after each one.
+  static void RunPairings(int threads, int pairsPerThread, int callsBetween) {
+    std::atomic<int> wrong{0};
+    std::atomic<int> pairs{0};
+    RunTogether(std::vector<std::function<void()>>(threads, [&] {
+      for (int i = 0; i < pairsPerThread; ++i) {
+        wrong += WrongResultsOfOnePair();
+        ++pairs;
+        for (int j = 0; j < callsBetween; ++j) BoundResultsOutsideAPairing(wrong);
+      }
+    }));
+
+    EXPECT_EQ(pairs.load(), threads * pairsPerThread);
+    EXPECT_EQ(wrong.load(), 0);
+    ExpectReleased();
+  }
+};
+
+TEST_F(FanbridgeThreads, PairedCallsFromSeveralThreadsReachTheLibraryAndLeaveItReleased) {
+  RunPairings(8, kPairsPerThread, 0);
+}
+
+// One thread binds and releases over and over while eight others call the chip functions without
+// a pairing of their own: a call that starts while bound must finish on a loaded library, and one
+// that starts unbound must give 0.
+TEST_F(FanbridgeThreads, CallsBesideAThreadThatBindsAndReleasesGiveTheirValueOrZero) {
+  constexpr int kCallers = 8;
+  // The binder binds and releases this often at least, and then on until the callers have met the
+  // binding this often, so that calls overlap releases however the threads are scheduled; bounded
+  // all the same.
+  constexpr int kBindings = 100;
+  constexpr int kMaxBindings = 2000;
+  constexpr int kBoundResults = 200;
+  std::atomic<int> wrong{0};
+  std::atomic<int> bound{0};
+  std::atomic<bool> stop{false};
+  int cycles = 0;
+  std::vector<std::function<void()>> bodies(kCallers, [&] {
+    while (!stop.load()) bound += BoundResultsOutsideAPairing(wrong);
+  });
+  bodies.emplace_back([&] {
+    for (; cycles < kBindings || (bound.load() < kBoundResults && cycles < kMaxBindings);
+         ++cycles) {
+      wrong += Initialise() != 1;
+      wrong += Cleanup() != 1;
+    }
+    stop = true;
+  });
+  RunTogether(bodies);
+
   EXPECT_EQ(wrong.load(), 0);
-  // Every pairing closed: nothing is bound and the library is released ...
-  EXPECT_EQ(Get_SuperioId(), 0);
-  EXPECT_FALSE(SmbusLoaded());
-  // ... and the count is exactly 0, so that one more pairing binds and its Cleanup releases.
-  ASSERT_EQ(Initialise(), 1);
-  EXPECT_EQ(Get_SuperioId(), 3);
-  EXPECT_EQ(Cleanup(), 1);
-  EXPECT_EQ(Get_SuperioId(), 0);
-  EXPECT_FALSE(SmbusLoaded());
+  EXPECT_GE(bound.load(), kBoundResults) << "after " << cycles << " bindings";
+  ExpectReleased();
+}
+
+// Sixteen threads each pair their own Initialise with Cleanup and also call between their pairings,
+// when another thread's pairing may or may not be open. Many calls between pairings, so that all
+// sixteen are often outside one and the library is released under the others' calls.
+TEST_F(FanbridgeThreads, CallsBetweenEachThreadsOwnPairingsGiveTheirValueOrZero) {
+  RunPairings(16, 20, 64);
 }
 
 }  // namespace
