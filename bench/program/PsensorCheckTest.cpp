@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 #include "bench/program/Psensor.h"
 
@@ -33,6 +36,8 @@ struct Screen {
   bool strayBackground;
   bool shown;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.what; }
 
 class PsensorScreen : public ::testing::TestWithParam<Screen> {};
 
@@ -72,7 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"the pane open, one graph box of two ticked", 1530, 1, false, false},
                       Screen{"the pane open with both curves", 1530, 2, false, true},
                       Screen{"both curves, stray pixels of the graph's colour elsewhere", 1530, 2, true, true},
-                      Screen{"both curves in a pane dragged down to a sliver", 40, 2, false, false}));
+                      Screen{"both curves in a pane dragged down to a sliver", 40, 2, false, false}),
+    [](const ::testing::TestParamInfo<Screen>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace qmx::program
