@@ -20,6 +20,7 @@
 #include "monitor/MonitorWindows.h"
 #include "platform/runtime/Settings.h"
 #include "tests/core/Fixture.h"
+#include "tests/core/Screen.h"
 #include "tests/faults/Session.h"
 
 namespace qmx {
@@ -31,6 +32,7 @@ class LongListTest : public test::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(test::AssertTheRunsScreen());
     settings_ = ::testing::TempDir() + "qmx-lists-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(settings_);
     rt::SetSettingsFolder(settings_);

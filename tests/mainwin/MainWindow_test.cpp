@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <QTest>
 #include <QSettings>
-#include <cstdlib>
 #include <filesystem>
 
 #include "core/MainWindowSteps.h"
@@ -24,6 +23,7 @@
 #include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
 #include "tests/core/Fixture.h"
+#include "tests/core/Screen.h"
 
 namespace qmx {
 namespace {
@@ -38,6 +38,7 @@ class MainWindowTest : public test::CoreFixture {
     settingsDir_ = ::testing::TempDir() + "qmx-settings-" + std::to_string(QCoreApplication::applicationPid());
     std::filesystem::remove_all(settingsDir_);
     rt::SetSettingsFolder(settingsDir_);
+    ASSERT_NO_FATAL_FAILURE(test::AssertTheRunsScreen());
     qmx_board_reset();
   }
   void TearDown() override {
@@ -260,11 +261,6 @@ class StoredPlacementTest : public MainWindowTest, public testing::WithParamInte
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // The screen run's size, when there is one, must be the screen the tests see.
-    if (const char* size = std::getenv("QMX_TEST_SCREEN")) {
-      const QSize screen = QGuiApplication::primaryScreen()->size();
-      ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), QString(size));
-    }
     gSimulationMode = true;
     InitSimRegisters();
   }
