@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <QTest>
 #include <QSettings>
-#include <filesystem>
 
 #include "core/MainWindowSteps.h"
 #include "core/frmAbout.h"
@@ -20,9 +19,9 @@
 #include "core/frmSave.h"
 #include "core/frmSplash.h"
 #include "core/Twips.h"
-#include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
 #include "tests/core/Fixture.h"
+#include "tests/core/ProgramFixture.h"
 #include "tests/core/Screen.h"
 
 namespace qmx {
@@ -30,21 +29,12 @@ namespace {
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, kAppTitle); }
 
-class MainWindowTest : public test::CoreFixture {
+class MainWindowTest : public test::SettingsFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    // One store per process: the screen runs of a test run beside it.
-    settingsDir_ = ::testing::TempDir() + "qmx-settings-" + std::to_string(QCoreApplication::applicationPid());
-    std::filesystem::remove_all(settingsDir_);
-    rt::SetSettingsFolder(settingsDir_);
+    SettingsFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(test::AssertTheRunsScreen());
     qmx_board_reset();
-  }
-  void TearDown() override {
-    CoreFixture::TearDown();
-    rt::SetSettingsFolder({});
-    std::filesystem::remove_all(settingsDir_);
   }
   // Start-up as far as the main window with the given links present.
   void StartWith(bool smbus, bool usb) {
@@ -65,7 +55,6 @@ class MainWindowTest : public test::CoreFixture {
   static QRect OuterNormalGeometry() {
     return gMainWindow->normalGeometry().marginsAdded(gMainWindow->windowHandle()->frameMargins());
   }
-  std::string settingsDir_;
 };
 
 TEST_F(MainWindowTest, SimulationFromStartListsEveryUsbAddress) {
