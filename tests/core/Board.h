@@ -11,13 +11,17 @@ namespace qmx::test {
 
 // The emulated board at its default configuration, reached through the stand-in link libraries,
 // with the shared device address on its chip at 0x2E.
+inline void UseDefaultBoard() {
+  CoreFixture::UseStandins();
+  qmx_board_reset();
+  gDeviceAddress = 0x2E;
+}
+
 class BoardFixture : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    UseStandins();
-    qmx_board_reset();
-    gDeviceAddress = 0x2E;
+    UseDefaultBoard();
   }
 };
 

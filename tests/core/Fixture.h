@@ -52,14 +52,16 @@ class CoreFixture : public ::testing::Test {
     rt::ResetLibrarySearch();
   }
 
+ public:
   // The folder with the stand-in link libraries of the emulated board.
   static std::string StandinFolder() {
     return QMX_STANDIN_DIR;
   }
   static std::string emptyFolder() { return ::testing::TempDir() + "qmx-no-libraries"; }
 
-  void UseStandins() { rt::SetLibrarySearch(StandinFolder(), false); }
+  static void UseStandins() { rt::SetLibrarySearch(StandinFolder(), false); }
 
+ protected:
   std::vector<rt::MessageRequest> boxes;
   std::deque<rt::Answer> answers;
   double clock = 36000.0;  // 10:00:00

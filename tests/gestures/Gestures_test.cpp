@@ -2,7 +2,6 @@
 // control without focus, a list's drop-down, and the frames of the fixed-size windows.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -15,30 +14,28 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "config/ConfigWindows.h"
 #include "config/frmVoltConfig.h"
 #include "core/frmRegMap.h"
 #include "core/FormBuild.h"
 #include "core/General.h"
 #include "core/frmMain.h"
-#include "monitor/MonitorWindows.h"
 #include "platform/kit/GSlider.h"
 #include "platform/kit/LGauge.h"
-#include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
-#include "tests/faults/Session.h"
-#include "tests/gestures/ProgramFixture.h"
+#include "tests/core/ProgramFixture.h"
+#include "tests/gestures/Gestures.h"
 
 namespace qmx {
 namespace {
 
+using test::ExpectScrollingDropDown;
 using test::Mouse;
+using test::ShowPage;
 
-class GesturesTest : public test::ProgramFixture {
+class GesturesTest : public test::ProgramOnBoard {
  protected:
   // The controls that a wheel turns: lists, spin boxes, sliders and gauges (scroll bars only scroll).
   static std::vector<QWidget*> WheelControls(QWidget* window) {
@@ -71,12 +68,8 @@ class GesturesTest : public test::ProgramFixture {
 };
 
 TEST_F(GesturesTest, AWheelTurnOverAnyUnfocusedListSpinBoxSliderOrGaugeWritesNothing) {
-  std::vector<QWidget*> windowsToTry{gMainWindow};
-  for (const char* name : test::kSessionWindows) {
-    Form* form = Open(name);
-    ASSERT_NE(form, nullptr) << name;
-    windowsToTry.push_back(form);
-  }
+  std::vector<QWidget*> windowsToTry;
+  ASSERT_NO_FATAL_FAILURE(test::OpenEveryWindow(windowsToTry));
   int lists = 0;
   int controls = 0;
   for (QWidget* window : windowsToTry) {
@@ -143,27 +136,9 @@ TEST_F(GesturesTest, AWheelTurnStillScrollsAListOfRegistersWithoutFocus) {
 TEST_F(GesturesTest, ALongListDropsDownAsABoundedListWithItsCurrentItemInView) {
   auto* form = static_cast<frmVoltConfig*>(Open(names::VoltConfig));
   ASSERT_NE(form, nullptr);
-  for (int i = 0; i < form->SSTab1->count(); ++i)
-    if (form->SSTab1->widget(i)->isAncestorOf(form->cmbOC3)) form->SSTab1->setCurrentIndex(i);
-  QApplication::processEvents();
-  QComboBox* list = form->cmbOC3;
-  ASSERT_EQ(list->count(), 256);
-  for (int current : {200, 0, 255, 17}) {
-    SCOPED_TRACE(current);
-    list->setCurrentIndex(current);
-    list->showPopup();
-    QApplication::processEvents();
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(view->isVisible());
-    const QRect shown = view->viewport()->rect();
-    const int first = view->indexAt(shown.topLeft()).row();
-    const int last = view->indexAt(QPoint(0, shown.bottom())).row();
-    EXPECT_GE(first, 0);
-    EXPECT_LE(last - first + 1, kListRows);
-    EXPECT_TRUE(shown.contains(view->visualRect(list->model()->index(current, 0))));
-    list->hidePopup();
-    QApplication::processEvents();
-  }
+  ShowPage(form->cmbOC3);
+  ASSERT_EQ(form->cmbOC3->count(), 256);
+  for (int current : {200, 0, 255, 17}) ExpectScrollingDropDown(form->cmbOC3, current);
 }
 
 TEST_F(GesturesTest, FixedSizeWindowsOfferNoMaximizeAndKeepTheirSizeWhenTheirEdgeIsDragged) {

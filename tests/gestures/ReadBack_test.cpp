@@ -26,13 +26,15 @@
 #include "platform/kit/KitGeometry.h"
 #include "platform/kit/LGauge.h"
 #include "tests/core/Board.h"
+#include "tests/core/ProgramFixture.h"
 #include "tests/faults/Session.h"
-#include "tests/gestures/ProgramFixture.h"
+#include "tests/gestures/Gestures.h"
 
 namespace qmx {
 namespace {
 
 using test::Mouse;
+using test::ShowPage;
 
 constexpr int kChip = 0x2E;
 
@@ -104,10 +106,10 @@ Row Dragged(const char* gauge, int slider, double first, double rest, std::map<i
           SliderText(slider, rest)};
 }
 
-class ReadBackTest : public test::ProgramFixture {
+class ReadBackTest : public test::ProgramOnBoard {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
+    ProgramOnBoard::SetUp();
     QApplication::setActiveWindow(gMainWindow);  // the user types into the program's windows
   }
 
@@ -119,15 +121,6 @@ class ReadBackTest : public test::ProgramFixture {
     RefreshTempLimits();
     RefreshTachLimit();
     RefreshTHLimits();
-  }
-
-  // Brings forward every tab page that holds the control.
-  static void ShowPage(QWidget* control) {
-    for (QWidget* w = control; w != nullptr; w = w->parentWidget())
-      if (auto* tabs = qobject_cast<QTabWidget*>(w))
-        for (int i = 0; i < tabs->count(); ++i)
-          if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-    QApplication::processEvents();
   }
 
   // What a text box or a control that the user moves holds; empty for every other control.

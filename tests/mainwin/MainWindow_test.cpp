@@ -11,8 +11,6 @@
 #include <QWindow>
 #include <QTest>
 #include <QSettings>
-#include <cstdlib>
-#include <filesystem>
 
 #include "core/MainWindowSteps.h"
 #include "core/frmAbout.h"
@@ -21,29 +19,22 @@
 #include "core/frmSave.h"
 #include "core/frmSplash.h"
 #include "core/Twips.h"
-#include "platform/runtime/Settings.h"
 #include "tests/core/Board.h"
 #include "tests/core/Fixture.h"
+#include "tests/core/ProgramFixture.h"
+#include "tests/core/Screen.h"
 
 namespace qmx {
 namespace {
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, kAppTitle); }
 
-class MainWindowTest : public test::CoreFixture {
+class MainWindowTest : public test::SettingsFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    // One store per process: the screen runs of a test run beside it.
-    settingsDir_ = ::testing::TempDir() + "qmx-settings-" + std::to_string(QCoreApplication::applicationPid());
-    std::filesystem::remove_all(settingsDir_);
-    rt::SetSettingsFolder(settingsDir_);
+    SettingsFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(test::AssertTheRunsScreen());
     qmx_board_reset();
-  }
-  void TearDown() override {
-    CoreFixture::TearDown();
-    rt::SetSettingsFolder({});
-    std::filesystem::remove_all(settingsDir_);
   }
   // Start-up as far as the main window with the given links present.
   void StartWith(bool smbus, bool usb) {
@@ -64,7 +55,6 @@ class MainWindowTest : public test::CoreFixture {
   static QRect OuterNormalGeometry() {
     return gMainWindow->normalGeometry().marginsAdded(gMainWindow->windowHandle()->frameMargins());
   }
-  std::string settingsDir_;
 };
 
 TEST_F(MainWindowTest, SimulationFromStartListsEveryUsbAddress) {
@@ -260,11 +250,6 @@ class StoredPlacementTest : public MainWindowTest, public testing::WithParamInte
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // The screen run's size, when there is one, must be the screen the tests see.
-    if (const char* size = std::getenv("QMX_TEST_SCREEN")) {
-      const QSize screen = QGuiApplication::primaryScreen()->size();
-      ASSERT_EQ(QString("%1x%2").arg(screen.width()).arg(screen.height()), QString(size));
-    }
     gSimulationMode = true;
     InitSimRegisters();
   }

@@ -19,7 +19,7 @@
 #include "platform/kit/Strip.h"
 #include "platform/runtime/Settings.h"
 #include "tests/core/Fixture.h"
-#include "tests/mainwin/ProgramFixture.h"
+#include "tests/mainwin/ProgramAtSize.h"
 
 namespace qmx {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "tests/mainwin/ProgramFixture.h"
+#include "tests/mainwin/ProgramAtSize.h"
 
 namespace qmx {
 namespace {
