@@ -44,6 +44,14 @@ std::int32_t HexTextValue(const QLineEdit* box) {
   return static_cast<std::int32_t>(num::LeadingHex(Text(box), kInt32Max));
 }
 
+// The address a hex box names for a write: one hex number and nothing else, limited as above.
+// Leading digits are not enough there: "75" typed behind the "11h" a read left reads "11h75".
+std::optional<std::int32_t> NamedAddress(const QLineEdit* box) {
+  const auto value = num::WholeHex(Text(box), kInt32Max);
+  if (!value) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
+}
+
 // Decimal box: the leading number to the nearest whole number, halves to even, limited to 32 bits.
 std::int32_t DecimalTextValue(const QLineEdit* box) {
   const double value = num::RoundEven(num::LeadingNumber(Text(box)));
@@ -136,6 +144,11 @@ void frmRegMap::BuildControls() {
   txtHex = box("txtHex", "Value(Hex)", 2200);
   cmdWrite = Named(new QPushButton("Write", Frame6), "cmdWrite");
   Place(cmdWrite, 3120, 1730, 1215, 390);
+  // Under the boxes, where the user looks as he writes; two lines, whatever the font.
+  lblWriteNote = Named(new QLabel(Frame6), "lblWriteNote");
+  lblWriteNote->setWordWrap(true);
+  lblWriteNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Place(lblWriteNote, 120, 2590, 4335, 480);
 
   connect(cmdRead, &QPushButton::clicked, this, [this] { cmdRead_Click(); });
   connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
@@ -181,31 +194,35 @@ void frmRegMap::LayoutBitDisplay() {
   }
 }
 
-void frmRegMap::cmdRead_Click() {
-  const std::int32_t address = HexTextValue(txtReadAddr);
-  if (const RegisterRecord* record = FindRegister(address)) {
-    ShowRegister(static_cast<std::int16_t>(record - gRegisterTable.data()));
-    return;
-  }
-  lblRegDescription->setText("Unknown");
-  const QString addressText = Hex(address) + "h";
-  lblCurrentAddr->setText(addressText);
-  ShowReadBack(txtReadAddr, addressText);  // not while the user types in it
-  for (int j = 0; j < 8; ++j) lblInfo[j]->setText(QString::number(7 - j));
-  ShowValue(ReadRegister(HexTextValue(txtDevAddr), address));
+void frmRegMap::cmdRead_Click() { ReadAndShow(HexTextValue(txtDevAddr), HexTextValue(txtReadAddr)); }
+
+void frmRegMap::ReadAndShow(std::int32_t device, std::int32_t address) {
+  // The box takes the form 11h only where its text already names that register for a write: a
+  // text that names none ("0h75", "7h5", empty) or another (" 75" reads register 0) stays as typed,
+  // so that no read turns it into an address the user never named.
+  ShowAddress(FindRegister(address), device, address, NamedAddress(txtReadAddr) == address);
 }
 
 void frmRegMap::ShowRegister(std::int16_t index) {
   if (index < 0 || index >= kRegisterCount) return;
   const RegisterRecord& r = gRegisterTable[static_cast<std::size_t>(index)];
-  lblRegDescription->setText(QString::fromStdString(r.Description) + " Register");
-  const QString addressText = Hex(r.Address) + "h";
+  ShowAddress(&r, HexTextValue(txtDevAddr), r.Address, true);
+}
+
+void frmRegMap::ShowAddress(const RegisterRecord* r, std::int32_t device, std::int32_t address, bool intoBox) {
+  const QString addressText = Hex(address) + "h";
   lblCurrentAddr->setText(addressText);
-  ShowReadBack(txtReadAddr, addressText);  // not while the user types in it
-  lblReadOnly->setText(r.ReadOnly ? "Yes" : "No");
-  const QStringList names = QString::fromStdString(r.BitNames).split(':');
-  for (int j = 0; j < 8; ++j) lblInfo[j]->setText(j < names.size() ? names[j] : QString());
-  ShowValue(ReadRegister(HexTextValue(txtDevAddr), r.Address));
+  if (intoBox) ShowReadBack(txtReadAddr, addressText);  // not while the user types in it
+  if (r != nullptr) {
+    lblRegDescription->setText(QString::fromStdString(r->Description) + " Register");
+    lblReadOnly->setText(r->ReadOnly ? "Yes" : "No");
+    const QStringList names = QString::fromStdString(r->BitNames).split(':');
+    for (int j = 0; j < 8; ++j) lblInfo[j]->setText(j < names.size() ? names[j] : QString());
+  } else {
+    lblRegDescription->setText("Unknown");
+    for (int j = 0; j < 8; ++j) lblInfo[j]->setText(QString::number(7 - j));
+  }
+  ShowValue(ReadRegister(device, address));
 }
 
 void frmRegMap::ShowValue(std::int32_t value) {
@@ -224,23 +241,38 @@ void frmRegMap::TreeView1_NodeClick(QTreeWidgetItem* node) {
     ShowRegister(static_cast<std::int16_t>(record - gRegisterTable.data()));
 }
 
+std::optional<frmRegMap::Target> frmRegMap::WriteTarget() {
+  const std::optional<std::int32_t> device = NamedAddress(txtDevAddr);
+  const std::optional<std::int32_t> reg = NamedAddress(txtReadAddr);
+  if (!device || !reg) {
+    lblWriteNote->setText(!device ? "Not written: Device Address is not a hex number"
+                                  : "Not written: Address is not a hex number");
+    return std::nullopt;
+  }
+  lblWriteNote->clear();
+  return Target{*device, *reg};
+}
+
 void frmRegMap::cmdWrite_Click() {
-  const std::int32_t device = HexTextValue(txtDevAddr);
-  const std::int32_t reg = HexTextValue(txtReadAddr);
+  const std::optional<Target> target = WriteTarget();
+  if (!target) return;  // nothing changed, so nothing to read back: the boxes keep the text to mend
   // Always the decimal box: the hex box only mirrors it. The link clamps it into a byte.
-  WriteRegister(device, reg, DecimalTextValue(txtDec));
-  cmdRead_Click();
+  WriteRegister(target->device, target->reg, DecimalTextValue(txtDec));
+  // The register written, also where a read of the boxes would take another (" 75" reads 0).
+  ReadAndShow(target->device, target->reg);
 }
 
 void frmRegMap::lblBit_Click(int index) {
   if (index < 0 || index > 7) return;
+  const std::optional<Target> target = WriteTarget();
+  if (!target) return;  // the bits keep showing what was read, not a value never written
   lblBit[index]->setText(lblBit[index]->text() == "0" ? "1" : "0");
   std::int32_t value = 0;
   for (int k = 7; k >= 0; --k)
     if (lblBit[k]->text() != "0") value += 1 << k;
   // To the register named in the address box, whichever register the bits came from.
-  WriteRegister(HexTextValue(txtDevAddr), HexTextValue(txtReadAddr), value);
-  cmdRead_Click();
+  WriteRegister(target->device, target->reg, value);
+  ReadAndShow(target->device, target->reg);
 }
 
 void frmRegMap::txtDec_Change() {

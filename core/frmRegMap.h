@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/WindowRegistry.h"
 
@@ -16,6 +17,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qmx {
+
+struct RegisterRecord;
 
 class frmRegMap : public Form {
   Q_OBJECT
@@ -60,6 +63,7 @@ class frmRegMap : public Form {
   QLineEdit* txtDec;
   QLineEdit* txtHex;
   QPushButton* cmdWrite;
+  QLabel* lblWriteNote;  // why the last write was not sent; empty once one is
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,8 +71,19 @@ class frmRegMap : public Form {
  private:
   void BuildControls();
   void LayoutBitDisplay();
+  // Reads register `address` of `device` and shows it; see the .cpp for when the address box is set.
+  void ReadAndShow(std::int32_t device, std::int32_t address);
+  // Shows the details of `address` (record r, or "Unknown" without one), then reads and shows its
+  // value; `intoBox` also names the address in the address box.
+  void ShowAddress(const RegisterRecord* r, std::int32_t device, std::int32_t address, bool intoBox);
   // The value shown for value in the detail labels, then the bits.
   void ShowValue(std::int32_t value);
+
+  struct Target {
+    std::int32_t device, reg;
+  };
+  // Where a write goes, or nothing (and the note says why) when a box names no one address.
+  std::optional<Target> WriteTarget();
 
   // True while one value box writes the other, so that the other's change does not write back.
   bool mirroring_ = false;

@@ -61,6 +61,14 @@ std::string Format(double value, int digits) {
   return negative ? "-" + out : out;
 }
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 std::string Text(float value) { return Format(static_cast<double>(value), 7); }
@@ -139,15 +147,23 @@ std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue) {
   std::int64_t value = 0;
   bool beyond = false;  // the digits so far exceed what an int64 holds
   for (char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
+    const int digit = HexDigit(c);
+    if (digit < 0) break;
     if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 16) beyond = true;
     if (!beyond) value = value * 16 + digit;
   }
   return beyond || value > maxValue ? maxValue : value;
+}
+
+std::optional<std::int64_t> WholeHex(std::string_view text, std::int64_t maxValue) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  for (const char c : text)
+    if (HexDigit(c) < 0) return std::nullopt;
+  return LeadingHex(text, maxValue);
 }
 
 double RoundEven(double value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ double LeadingNumber(std::string_view text);
 // The hexadecimal digits at the start of a text, up to the first other character ("1Fh" -> 31);
 // a value beyond maxValue (any limit, also a negative one) is treated as maxValue.
 std::int64_t LeadingHex(std::string_view text, std::int64_t maxValue = 0xFFFFFFFFLL);
+// The value of a text that holds one hexadecimal number and nothing else: its digits (either case),
+// optionally followed by "h" or "H", with blanks before and after (" 3eh " -> 62). Nothing for any
+// other text: empty, "0h75", "7h5", "7 5". A value beyond maxValue is treated as maxValue.
+std::optional<std::int64_t> WholeHex(std::string_view text, std::int64_t maxValue = 0xFFFFFFFFLL);
 
 // Nearest integer, halves to even.
 double RoundEven(double value);

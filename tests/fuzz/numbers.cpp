@@ -102,6 +102,10 @@ std::int64_t ReferenceHex(const std::string& text, std::int64_t maxValue) {
 
 void CheckHex(const std::string& text, std::int64_t maxValue) {
   Check(num::LeadingHex(text, maxValue) == ReferenceHex(text, maxValue));
+  // A text that a write takes as one hex number, read without blanks before it, reads that number:
+  // a read of what the register map writes to stays on that register.
+  if (const auto whole = num::WholeHex(text, maxValue); whole && text[0] != ' ' && text[0] != '\t')
+    Check(*whole == num::LeadingHex(text, maxValue));
   // The typed-box limits the program uses.
   for (std::int64_t limit : {std::int64_t{0xFF}, std::int64_t{0x7FFFFFFF}, std::int64_t{0xFFFFFFFF}}) {
     const std::int64_t value = num::LeadingHex(text, limit);

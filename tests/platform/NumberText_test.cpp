@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/NumberText.h"
@@ -100,6 +101,21 @@ TEST(NumberText, LeadingHexStopsAtFirstOtherCharacterAndSaturates) {
   EXPECT_EQ(num::LeadingHex("12", -5), -5);
   EXPECT_EQ(num::LeadingHex("FFFFFFFFFFFFFFFFFFFF", std::numeric_limits<std::int64_t>::min()),
             std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(NumberText, WholeHexTakesOneHexNumberAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } cases[] = {{"75", 0x75},      {"75h", 0x75},         {"3eh", 0x3E},         {"3EH", 0x3E},
+               {" 75 ", 0x75},    {"\t2e h", std::nullopt}, {" 0 ", 0},          {"0h", 0},
+               {"", std::nullopt}, {"  ", std::nullopt},  {"h", std::nullopt},  {"0h75", std::nullopt},
+               {"11h75", std::nullopt}, {"7h5", std::nullopt}, {"7 5", std::nullopt}, {"75hh", std::nullopt},
+               {"0x75", std::nullopt}, {"-5", std::nullopt}, {"2Eh5", std::nullopt}, {"\t1F\t", 0x1F}};
+  for (const Case& c : cases) EXPECT_EQ(num::WholeHex(c.text), c.value) << '"' << c.text << '"';
+  // Saturates at the limit as the leading digits do.
+  EXPECT_EQ(num::WholeHex("FFFFFFFFFFFFh", 0x7FFFFFFF), 0x7FFFFFFF);
+  EXPECT_EQ(num::WholeHex("123456", 255), 255);
 }
 
 TEST(NumberText, RoundingHalvesToEven) {

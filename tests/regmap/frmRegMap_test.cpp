@@ -20,70 +20,12 @@
 #include "core/RegMapStuff.h"
 #include "core/Twips.h"
 #include "core/frmRegMap.h"
-#include "tests/core/Fixture.h"
+#include "tests/regmap/RegMapFixture.h"
 
 namespace qmx {
 namespace {
 
-class RegMapTest : public test::CoreFixture {
- protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    gSimulationMode = true;
-    InitSimRegisters();
-    gDeviceAddress = 0x2E;
-    form = Open();
-  }
-
-  static frmRegMap* Open() {
-    frmRegMap* f = windows::Load<frmRegMap>();
-    f->show();
-    QApplication::processEvents();
-    return f;
-  }
-
-  // As the user types: the box's text replaced keystroke by keystroke.
-  static void Type(QLineEdit* box, const QString& text) {
-    box->clear();
-    QTest::keyClicks(box, text);
-  }
-  static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-  void Read(const QString& address) {
-    Type(form->txtReadAddr, address);
-    Click(form->cmdRead);
-  }
-  void Write(const QString& address, const QString& decimal) {
-    Type(form->txtReadAddr, address);
-    Type(form->txtDec, decimal);
-    Click(form->cmdWrite);
-  }
-
-  std::string Bits() const {
-    std::string bits;
-    for (int k = 7; k >= 0; --k) bits += form->lblBit[k]->text().toStdString();
-    return bits;
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (QLabel* label : form->lblInfo) names.push_back(label->text().toStdString());
-    return names;
-  }
-  std::string Text(const QLabel* label) const { return label->text().toStdString(); }
-  std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
-
-  QTreeWidgetItem* Node(const QString& text) const {
-    const auto found = form->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-  }
-  void ClickNode(QTreeWidgetItem* node) {
-    form->TreeView1->scrollToItem(node);
-    const QRect rect = form->TreeView1->visualItemRect(node);
-    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, rect.center());
-  }
-
-  frmRegMap* form = nullptr;
-};
+using test::RegMapTest;
 
 const std::vector<std::string> kConfig1Names{"-", "TCH_EN", "3I", "2I", "SMB", "FLT", "ALRT", "MON"};
 const std::vector<std::string> kBitNumbers{"7", "6", "5", "4", "3", "2", "1", "0"};
@@ -113,16 +55,17 @@ TEST_F(RegMapTest, AddressOutsideTheTableIsReadAndShownAsUnknown) {
   gSimRegisters[0x7C] = 0x81;
   struct Case {
     QString typed;
-    std::string address, dec, bits;
+    std::string address, box, dec, bits;
   };
-  // The read-only label keeps whatever it showed: the design text here.
-  for (const Case& c : {Case{"a0", "A0h", "90", "01011010"}, Case{"7Cxyz", "7Ch", "129", "10000001"},
-                        Case{"", "0h", "0", "00000000"}, Case{"zz", "0h", "0", "00000000"}}) {
+  // The read-only label keeps whatever it showed: the design text here. A text that is not one hex
+  // number reads its leading digits but stays in the box: written, it would name no register.
+  for (const Case& c : {Case{"a0", "A0h", "A0h", "90", "01011010"}, Case{"7Cxyz", "7Ch", "7Cxyz", "129", "10000001"},
+                        Case{"", "0h", "", "0", "00000000"}, Case{"zz", "0h", "zz", "0", "00000000"}}) {
     SCOPED_TRACE(c.typed.toStdString());
     Read(c.typed);
     EXPECT_EQ(Text(form->lblRegDescription), "Unknown");
     EXPECT_EQ(Text(form->lblCurrentAddr), c.address);
-    EXPECT_EQ(Text(form->txtReadAddr), c.address);
+    EXPECT_EQ(Text(form->txtReadAddr), c.box);
     EXPECT_EQ(Names(), kBitNumbers);
     EXPECT_EQ(Text(form->lblDecVal), c.dec);
     EXPECT_EQ(Bits(), c.bits);
@@ -386,6 +329,18 @@ TEST_F(RegMapTest, WindowLayoutAndBitDisplay) {
         }
       }
     }
+  }
+
+  // The note on a refused write, for either box, shows whole within its lines.
+  for (const QString device : {"x", "2E"}) {
+    Type(form->txtDevAddr, device);
+    Type(form->txtReadAddr, "x");
+    Click(form->cmdWrite);
+    const QLabel* note = form->lblWriteNote;
+    ASSERT_FALSE(note->text().isEmpty());
+    const QRect room = note->contentsRect();
+    EXPECT_TRUE(room.contains(QFontMetrics(note->font()).boundingRect(room, Qt::TextWordWrap, note->text())))
+        << Text(note);
   }
 }
 
