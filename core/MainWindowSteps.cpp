@@ -6,6 +6,7 @@
 #include "core/frmRegMap.h"
 #include "core/frmSave.h"
 #include "core/frmSplash.h"
+#include "platform/runtime/DialogOwner.h"
 
 namespace qmx {
 
@@ -17,6 +18,8 @@ void RegisterCoreWindows() {
 
 void ShowSplashWindow() {
   gSplash = new frmSplash();
+  // The device search's question and any link failure during it open over the splash.
+  rt::SetDialogOwner(gSplash);
   gSplash->Form_Load();
   gSplash->show();
   gSplash->repaint();
@@ -28,6 +31,7 @@ void LoadMainWindow() {
   gMainWindow->MDIForm_Load();
   delete gSplash;
   gSplash = nullptr;
+  rt::SetDialogOwner(gMainWindow);
   gMainWindow->show();
 }
 

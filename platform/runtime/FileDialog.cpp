@@ -1,6 +1,5 @@
 #include "platform/runtime/FileDialog.h"
 
-#include <QFileDialog>
 #include <QStringList>
 
 namespace rt {
@@ -18,9 +17,10 @@ QString QtFilter(const std::string& filter) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
-  auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), QString::fromStdString(request.initialFolder),
-                                              QtFilter(request.filter));
+DialogPtr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {
+  auto dialog = OwnDialog(
+      new QFileDialog(nullptr, QString(), QString::fromStdString(request.initialFolder), QtFilter(request.filter)));
+  BelongToOwner(*dialog);
   // The path is used as the user gives it: no extension is added, and replacing a file is confirmed.
   dialog->setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

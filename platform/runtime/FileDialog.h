@@ -1,12 +1,12 @@
 // File open and save dialogs, and the program's file numbers. Tests script the dialogs.
 #pragma once
 
+#include <QFileDialog>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-class QFileDialog;
+#include "platform/runtime/DialogOwner.h"
 
 namespace rt {
 
@@ -22,8 +22,8 @@ struct FileDialogRequest {
 
 // The chosen path, or nothing on Cancel.
 std::optional<std::string> ChooseFile(const FileDialogRequest& request);
-// The dialog that ChooseFile shows for a request, set up but not shown.
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request);
+// The dialog that ChooseFile shows for a request, set up and given to the dialog owner but not shown.
+DialogPtr<QFileDialog> MakeFileDialog(const FileDialogRequest& request);
 // An empty handler restores the real dialog.
 void SetFileDialogHandler(std::function<std::optional<std::string>(const FileDialogRequest&)> handler);
 
