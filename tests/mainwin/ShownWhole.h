@@ -41,9 +41,9 @@ inline bool HasEdges(const QWidget* widget) {
          qobject_cast<const QTabWidget*>(widget) != nullptr || qobject_cast<const kit::Strip*>(widget) != nullptr;
 }
 
-// Checks that each of them that `form` shows now lies wholly inside its parent and inside what its
-// window shows; returns how many it checked.
-inline int ExpectShownWhole(const Form* form) {
+// Checks that each of them that `form` shows now (and that `expected` names, where given) lies wholly
+// inside its parent and inside what its window shows; returns how many it checked.
+inline int ExpectShownWhole(const Form* form, const std::function<bool(const QWidget*)>& expected = {}) {
   const auto* sub = qobject_cast<const QMdiSubWindow*>(form->parentWidget());
   if (sub == nullptr) {
     ADD_FAILURE() << "not in the workspace";
@@ -52,6 +52,7 @@ inline int ExpectShownWhole(const Form* form) {
   int checked = 0;
   for (const QWidget* widget : form->findChildren<QWidget*>()) {
     if (!widget->isVisible() || widget->window() != form->window() || !HasEdges(widget)) continue;
+    if (expected && !expected(widget)) continue;
     ++checked;
     const QRect whole(widget->mapTo(sub, QPoint(0, 0)), widget->size());
     const std::string what = std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() +
