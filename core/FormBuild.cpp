@@ -128,8 +128,11 @@ constexpr const char* kFixedFrame = "qmxFixedFrame";
 // A window's client area is its outer size less the frame and title bar, which the designs do not
 // always leave room for. A placed control that would run past its parent's far edge ends inside it
 // instead, as far from that edge as the design keeps its closest control from the near edges; its
-// own controls are fitted in turn. It keeps its designed place, and its designed size wherever
-// that fits, so it grows back when its window does.
+// own controls are fitted in turn. It is never made smaller than what its content needs (its
+// minimum size hint, or its designed size where the design gives it less), width and height each
+// on its own: past that, the parent's edge cuts it, so that what shows of it still works. It keeps
+// its designed place, and its designed size wherever that fits, so it grows back when its window
+// does.
 class FitInParent : public QObject {
  public:
   static FitInParent& Instance() {
@@ -142,11 +145,13 @@ class FitInParent : public QObject {
     QWidget* parent = widget->parentWidget();
     if (!design.isValid() || parent == nullptr) return;
     const QSize size = design.toRect().size();
+    const QSize least = widget->minimumSizeHint().boundedTo(size);  // no hint: below 0
     const int margin = Margin(parent);
-    const auto fit = [margin](int start, int length, int room) {
-      return start + length <= room ? length : std::max(0, room - margin - start);
+    const auto fit = [margin](int start, int length, int room, int least) {
+      return start + length <= room ? length : std::max({0, least, room - margin - start});
     };
-    const QSize fitted(fit(widget->x(), size.width(), parent->width()), fit(widget->y(), size.height(), parent->height()));
+    const QSize fitted(fit(widget->x(), size.width(), parent->width(), least.width()),
+                       fit(widget->y(), size.height(), parent->height(), least.height()));
     if (fitted != widget->size()) widget->resize(fitted);
   }
 
@@ -154,7 +159,8 @@ class FitInParent : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Resize) {
+    // A control whose content changed asks its parent for a new layout: it may need another size.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
       for (QObject* child : widget->children())
         if (child->isWidgetType()) Fit(static_cast<QWidget*>(child));
     } else if (event->type() == QEvent::Move) {

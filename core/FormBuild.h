@@ -70,7 +70,8 @@ T* Named(T* widget, const QString& name, int index) {
 
 // Places a control at a design position given in twips, relative to its parent. Where its parent
 // turns out smaller than the design reckoned (a window's frame and title bar take their share of its
-// outer size), the control keeps its place and ends inside the parent, a margin short of its edge.
+// outer size), the control keeps its place and ends inside the parent, a margin short of its edge,
+// but no smaller than its content needs (its minimum size hint): past that, the parent's edge cuts it.
 void Place(QWidget* widget, int left, int top, int width, int height);
 
 // A plain caption label; placed in twips when a position is given (255 twips is one text line).

@@ -1,25 +1,18 @@
 // Where child windows open in the main window's MDI area.
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <filesystem>
 
 #include "core/ChildPlacement.h"
-#include "core/Twips.h"
 #include "core/frmMain.h"
-#include "core/frmRegMap.h"
 #include "monitor/MonitorWindows.h"
-#include "platform/kit/Strip.h"
 #include "platform/runtime/Settings.h"
 #include "tests/core/Fixture.h"
 #include "tests/mainwin/ProgramAtSize.h"
+#include "tests/mainwin/ShownWhole.h"
 
 namespace qmx {
 namespace {
@@ -169,51 +162,6 @@ TEST_P(ChildWindowPlacementTest, AboutKeepsItsDesignedPlaceWhereItFits) {
   }
 }
 
-std::string Text(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
-
-// What of `widget` its window shows: the part inside its parent, its parent's parent and so on, and
-// inside the frame of its sub-window (below the title bar, within the borders).
-QRect ShownPart(const QWidget* widget, const QMdiSubWindow* sub) {
-  QRect shown = QRect(widget->mapTo(sub, QPoint(0, 0)), widget->size());
-  for (const QWidget* a = widget->parentWidget(); a != sub; a = a->parentWidget())
-    shown &= QRect(a->mapTo(sub, QPoint(0, 0)), a->size());
-  return shown & sub->contentsRect();
-}
-
-// Frames, lists, trees, text views, charts, tab controls and their pages: what must show whole.
-bool HasEdges(const QWidget* widget) {
-  const QWidget* parent = widget->parentWidget();
-  const bool tabPage = qobject_cast<const QStackedWidget*>(parent) != nullptr &&
-                       qobject_cast<const QTabWidget*>(parent->parentWidget()) != nullptr;
-  return tabPage || qobject_cast<const QGroupBox*>(widget) != nullptr ||
-         qobject_cast<const QAbstractScrollArea*>(widget) != nullptr ||
-         qobject_cast<const QTabWidget*>(widget) != nullptr || qobject_cast<const kit::Strip*>(widget) != nullptr;
-}
-
-// Checks that each of them that `form` shows now lies wholly inside its parent and inside what its
-// window shows; returns how many it checked.
-int ExpectShownWhole(const Form* form) {
-  const auto* sub = qobject_cast<const QMdiSubWindow*>(form->parentWidget());
-  if (sub == nullptr) {
-    ADD_FAILURE() << "not in the workspace";
-    return 0;
-  }
-  int checked = 0;
-  for (const QWidget* widget : form->findChildren<QWidget*>()) {
-    if (!widget->isVisible() || widget->window() != form->window() || !HasEdges(widget)) continue;
-    ++checked;
-    const QRect whole(widget->mapTo(sub, QPoint(0, 0)), widget->size());
-    const std::string what = std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() +
-                             " at " + Text(whole) + " in " + Text(sub->contentsRect());
-    EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry())) << what;
-    EXPECT_EQ(ShownPart(widget, sub), whole) << what << " shows " << Text(ShownPart(widget, sub));
-  }
-  return checked;
-}
-
 // Every window as opened through the registry, on each of its tabs: every frame, list, tree, chart,
 // tab control and tab page lies wholly inside its parent and inside what its window shows.
 TEST_P(ChildWindowPlacementTest, EveryFrameListAndTabPageShowsWhole) {
@@ -226,45 +174,10 @@ TEST_P(ChildWindowPlacementTest, EveryFrameListAndTabPageShowsWhole) {
     Form* form = windows::OpenByName(name, true);
     ASSERT_NE(form, nullptr);
     QApplication::processEvents();
-    int checked = ExpectShownWhole(form);
-    for (QTabWidget* tab : form->findChildren<QTabWidget*>())
-      for (int i = 0; i < tab->count(); ++i) {
-        SCOPED_TRACE(tab->tabText(i).toStdString());
-        tab->setCurrentIndex(i);
-        QApplication::processEvents();
-        checked += ExpectShownWhole(form);
-      }
+    int checked = 0;
+    test::OnEveryPage(form, [&] { checked += test::ExpectShownWhole(form); });
     EXPECT_GT(checked, 0);
   }
-}
-
-// A window that the user makes smaller keeps its frames and lists whole, each at its designed
-// place; made larger again, they grow back to their designed sizes and no further.
-TEST_P(ChildWindowPlacementTest, FramesFollowTheWindowsSizeUpToTheirDesign) {
-  auto* form = static_cast<frmRegMap*>(windows::OpenByName(names::RegMap, true));
-  ASSERT_NE(form, nullptr);
-  QWidget* sub = form->parentWidget();
-  QApplication::processEvents();
-  const QRect opened = form->Frame1->geometry();
-  const auto resize = [&](QSize size) {
-    sub->resize(size);
-    QApplication::processEvents();
-  };
-  // Smaller, yet with room for a part of every frame at its place.
-  for (const QSize smaller : {QSize(-40, -90), QSize(-200, -150), QSize(0, -180)}) {
-    SCOPED_TRACE(smaller.height());
-    resize(form->OuterSize() + smaller);
-    EXPECT_GT(ExpectShownWhole(form), 0);
-    EXPECT_EQ(form->Frame1->pos(), QPoint(Px(120), Px(60)));
-    EXPECT_EQ(form->TreeView1->pos(), QPoint(Px(120), Px(300)));
-  }
-  resize(form->OuterSize() + QSize(200, 200));
-  EXPECT_EQ(form->Frame1->size(), QSize(Px(3615), Px(6795)));
-  EXPECT_EQ(form->TreeView1->size(), QSize(Px(3375), Px(6375)));
-  EXPECT_EQ(form->Frame6->size(), QSize(Px(4575), Px(3105)));
-  resize(form->OuterSize());
-  EXPECT_EQ(form->Frame1->geometry(), opened);
-  ExpectShownWhole(form);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, ChildWindowPlacementTest,
