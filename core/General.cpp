@@ -39,6 +39,8 @@ constexpr std::array<LogChannel, kLogChannelCount> StartLogChannels() {
 std::array<LogChannel, kLogChannelCount> gLogChannel = StartLogChannels();
 
 void Main() {
+  // A file-size limit makes a save or a log append fail; it must not end the program mid-write.
+  rt::FailWritesPastFileSizeLimit();
   // 1. SMBus probe: only a library file that cannot be found means the library is absent.
   std::uint8_t discard = 0;
   std::string error;

@@ -1,10 +1,12 @@
 // Binds the system's SMBus library at run time and talks to the chip at 0x2E. Initialise and
 // Cleanup may be called from several threads and take a lock between them. A chip function takes
 // no lock: it counts itself in for the length of its call, and only the Cleanup that releases the
-// last reference waits for such calls to finish before the library is unloaded.
+// last reference waits for such calls to finish before the library is unloaded. A caller may fork
+// at any moment: its child starts with the lock free and no call in flight.
 #include "fanbridge/fanbridge.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +38,8 @@ Functions gFunctions{};
 std::atomic<const Functions*> gBound{nullptr};
 // Chip function calls that may be using the bound functions.
 std::atomic<int> gCalls{0};
+// This thread is inside Initialise or Cleanup (holding gBinding) or inside a chip function call.
+thread_local int tInside = 0;
 
 // One chip function's hold on the binding, taken once for the whole call. A call counts itself in
 // and then looks at the binding again, while the unbinding Cleanup clears the binding and then
@@ -46,6 +50,7 @@ class Hold {
   Hold() {
     if (gBound.load(std::memory_order_acquire) == nullptr) return;  // unbound: touch nothing
     gCalls.fetch_add(1);
+    ++tInside;
     functions_ = gBound.load();
     if (functions_ == nullptr) Leave();
   }
@@ -68,10 +73,55 @@ class Hold {
  private:
   // Only a Cleanup that is unbinding waits, so only then is the last call out worth a wake-up.
   static void Leave() {
+    --tInside;
     if (gCalls.fetch_sub(1) == 1 && gBound.load() == nullptr) gCalls.notify_all();
   }
 
   const Functions* functions_ = nullptr;
+};
+
+// A fork copies only the forking thread. The lock is held across it, so that the child gets the
+// binding in a whole state (a reference counted and its library bound, or neither) and a lock that
+// it can take; the child's count of calls in flight is 0, since the calls that other threads had
+// in flight never end there. The references of pairings that other threads opened stay counted in
+// the child, as their library stays loaded there; the child's own pairings count on top of them.
+// A fork made from inside fanbridge (the SMBus library starting a helper from its load, its detect
+// or a transfer) leaves all as it is: waiting for the lock there could wait for this very thread.
+thread_local bool tLockedForFork = false;
+void BeforeFork() {
+  if (tInside != 0) return;
+  gBinding.lock();
+  tLockedForFork = true;
+}
+void AfterForkInParent() {
+  if (!tLockedForFork) return;
+  tLockedForFork = false;
+  gBinding.unlock();
+}
+void AfterForkInChild() {
+  if (!tLockedForFork) return;
+  tLockedForFork = false;
+  gCalls.store(0);
+  gBinding.unlock();
+}
+// Registered when the library is loaded: registered any later, at a first Initialise, they could
+// miss a fork that another thread has begun, whose child would then get the lock held. The system
+// drops them when the library is unloaded.
+[[maybe_unused]] const int gForkHandlers = pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+
+// Initialise's and Cleanup's hold on gBinding.
+class BindingLock {
+ public:
+  BindingLock() {
+    gBinding.lock();
+    ++tInside;
+  }
+  ~BindingLock() {
+    --tInside;
+    gBinding.unlock();
+  }
+  BindingLock(const BindingLock&) = delete;
+  BindingLock& operator=(const BindingLock&) = delete;
 };
 
 // Temperature bytes carry an offset of 64 unless bit 0 of 0x7C is set.
@@ -128,7 +178,7 @@ std::int32_t Identify(std::uint8_t reg, std::uint8_t expected, std::int32_t resu
 extern "C" {
 
 int32_t Initialise(void) {
-  const std::lock_guard<std::mutex> lock(gBinding);
+  const BindingLock lock;
   void* library = dlopen("libsmbus.so", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return 30;
   const char* const names[] = {"DetectSmbus", "ReadSmbus", "WriteSmbus"};
@@ -151,7 +201,7 @@ int32_t Initialise(void) {
 }
 
 int32_t Cleanup(void) {
-  const std::lock_guard<std::mutex> lock(gBinding);
+  const BindingLock lock;
   if (gReferences == 0) return 1;
   if (--gReferences == 0) Hold::Unbind();  // before the library can go
   dlclose(gLibrary);

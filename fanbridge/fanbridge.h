@@ -3,7 +3,9 @@
    while any pairing is open the library stays bound. While no SMBus library is bound every Get_
    and Set_ function returns 0 without touching the chip. A call that meets the last Cleanup from
    another thread either returns 0 or finishes on the library, which that Cleanup unloads only
-   after such calls have returned. */
+   after such calls have returned. A process may fork whatever its other threads are doing: the
+   child can pair Initialise with Cleanup of its own at once; the pairings open at the fork stay
+   counted in the child, where the forking thread closes its own as usual. */
 #ifndef FANBRIDGE_H
 #define FANBRIDGE_H
 

@@ -367,8 +367,6 @@ int main(int argc, char** argv) {
                 a.starts, s.program, s.waits, s.program - s.waits, s.bare, (s.program - s.waits) / s.bare);
   else
     std::printf("\nstart-up: the measurement failed\n");
-  std::printf("goals: every window open at most twice psensor's CPU and X %%for it at most 0.15; start-up windows at "
-              "most 0.4 %%core; wakes/s about 22; start-up ratio at most 1.2\n");
   for (Served* server : servers) StopXServer(server->server);
   return 0;
 }

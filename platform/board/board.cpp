@@ -2,6 +2,8 @@
 // several threads (fanbridge's callers), and every entry point is short.
 #include "platform/board/board.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -128,6 +130,15 @@ void Configure(Board& b) {
   b.log.Clear();
   b.configured = true;
 }
+
+// A child forked while another thread is inside the board would get a lock that no thread of its
+// own holds, and wait on it at its first call: the lock is held across the fork. A library that
+// calls into the board while it holds a lock of its own (fanbridge) must have that lock taken
+// first, so its handlers must be registered after these: these are registered when the board is
+// loaded, and such a library is loaded after the board (see tests/fanbridge/threads).
+void LockBoardForFork() { TheBoard().mutex.lock(); }
+void UnlockBoardAfterFork() { TheBoard().mutex.unlock(); }
+[[maybe_unused]] const int gForkHandlers = pthread_atfork(LockBoardForFork, UnlockBoardAfterFork, UnlockBoardAfterFork);
 
 // Holds the lock and configures the board from the environment at first use.
 struct Locked {

@@ -1,5 +1,7 @@
 #include "platform/runtime/Runtime.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +61,23 @@ void EndProgram(int code) {
 
 void SetEndHandler(std::function<void(int)> handler) { gEndHandler = std::move(handler); }
 void SetBeforeEnd(std::function<void()> step) { gBeforeEnd = std::move(step); }
+
+namespace {
+// The write that passed the limit reports EFBIG by itself.
+void OnFileSizeSignal(int) {}
+}  // namespace
+
+void FailWritesPastFileSizeLimit() {
+  struct sigaction current {};
+  if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  // A handler rather than SIG_IGN: an ignored signal stays ignored in the programs this one starts
+  // (a web browser for the About window's links), a handled one is back at its default there.
+  struct sigaction action {};
+  action.sa_handler = OnFileSizeSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGXFSZ, &action, nullptr);
+}
 
 float Rnd() {
   if (gRandomSource) return gRandomSource();

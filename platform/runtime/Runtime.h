@@ -42,6 +42,11 @@ void SetEndHandler(std::function<void(int)> handler);
 // The real end syncs the settings store first; the Qt layer installs that step.
 void SetBeforeEnd(std::function<void()> step);
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, whose default action ends
+// the program mid-write. After this call such a write fails with EFBIG instead, as one to a full
+// disk does. The program calls it at start-up; a disposition that is not the default is left alone.
+void FailWritesPastFileSizeLimit();
+
 // Pseudo-random number r with 0 <= r < 1. Unseeded: every run gives the same sequence.
 float Rnd();
 // Restarts the sequence; a non-empty source replaces the generator (tests).

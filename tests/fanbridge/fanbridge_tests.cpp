@@ -287,8 +287,9 @@ struct Probe {
 void PrintTo(const Probe& probe, std::ostream* os) { *os << probe.name; }
 
 std::string RunProbe(const std::string& folder, const std::string& callLog) {
+  // A probe that waits for ever is ended and prints nothing.
   const std::string command =
-      "env -u QMX_BOARD_USB_CHIPS -u QMX_BOARD_SMBUS_CHIPS LD_LIBRARY_PATH='" + folder +
+      "timeout 30 env -u QMX_BOARD_USB_CHIPS -u QMX_BOARD_SMBUS_CHIPS LD_LIBRARY_PATH='" + folder +
       "' FANBRIDGE_FIXTURE_LOG='" + callLog + "' '" + FANBRIDGE_PROBE + "'";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -324,6 +325,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Probe{"without_read", FIXTURE_DIR "/without_read", 32, 0},
                       Probe{"without_write", FIXTURE_DIR "/without_write", 33, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An SMBus library that starts a helper process from inside its functions forks while fanbridge
+// holds its lock (detect) or counts the call in (write): the fork must not wait for either.
+TEST(ForkingLibrary, AForkFromInsideTheLibraryDoesNotWait) {
+  const std::string callLog = ::testing::TempDir() + "fanbridge_calls_forks";
+  std::remove(callLog.c_str());
+  // The fixture reads 0x41 from every register.
+  EXPECT_EQ(RunProbe(FIXTURE_DIR "/forks", callLog), "before=0 init=1 bound=7 cleanup=1 after=0 loaded=0\n");
+}
 
 TEST(FixtureLibrary, RecordsItsCalls) {
   const std::string callLog = ::testing::TempDir() + "fanbridge_fixture_direct";

@@ -5,7 +5,10 @@
 // its own (see scripts/test).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -159,6 +162,64 @@ TEST_F(FanbridgeThreads, CallsBesideAThreadThatBindsAndReleasesGiveTheirValueOrZ
 // sixteen are often outside one and the library is released under the others' calls.
 TEST_F(FanbridgeThreads, CallsBetweenEachThreadsOwnPairingsGiveTheirValueOrZero) {
   RunPairings(16, 20, 64);
+}
+
+// A caller forks while six of its threads call the chip functions and one pairs Initialise with
+// Cleanup: each child has only the forking thread, so a call count or a lock that another thread
+// held at the fork would never be given back there. Every other time the forking thread forks with
+// a pairing of its own open, which the child reads through and closes, often as the last one there
+// while the callers' calls were in flight at the fork. Every child also pairs Initialise with
+// Cleanup of its own and reads through it. A child that waits longer than a time-out is ended and
+// counted as hung, and forking stops there. The parent's threads go on as before.
+TEST_F(FanbridgeThreads, AChildForkedBesideCallersPairsAndReadsOfItsOwn) {
+  constexpr int kCallers = 6;
+  constexpr int kForks = 20;
+  constexpr unsigned kChildSeconds = 20;  // a child that works needs a small part of a second
+  std::atomic<int> wrong{0};
+  std::atomic<bool> stop{false};
+  int hung = 0;
+  int failed = 0;
+  std::vector<std::function<void()>> bodies(kCallers, [&] {
+    while (!stop.load()) BoundResultsOutsideAPairing(wrong);
+  });
+  bodies.emplace_back([&] {
+    while (!stop.load()) {
+      wrong += Initialise() != 1;
+      wrong += Cleanup() != 1;
+    }
+  });
+  bodies.emplace_back([&] {
+    for (int i = 0; i < kForks && hung == 0; ++i) {
+      const bool ownPairing = i % 2 == 1;
+      if (ownPairing) wrong += Initialise() != 1;
+      const pid_t child = fork();
+      if (child == 0) {
+        alarm(kChildSeconds);  // SIGALRM's default action ends a child that waits for ever
+        int childWrong = 0;
+        if (ownPairing) {
+          childWrong += Get_SuperioId() != 3;
+          childWrong += Cleanup() != 1;
+        }
+        childWrong += WrongResultsOfOnePair();
+        _exit(childWrong == 0 ? 0 : 1);
+      }
+      if (ownPairing) wrong += Cleanup() != 1;
+      int status = 0;
+      if (child < 0 || waitpid(child, &status, 0) != child) {
+        ++failed;
+        break;
+      }
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) ++hung;
+      else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    stop = true;
+  });
+  RunTogether(bodies);
+
+  EXPECT_EQ(hung, 0);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(wrong.load(), 0);
+  ExpectReleased();
 }
 
 }  // namespace
