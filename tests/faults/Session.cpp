@@ -20,7 +20,8 @@ void SessionFixture::SetUp() {
   BoardFixture::SetUp();
   std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(test.begin(), test.end(), '/', '-');
-  settingsRoot = ::testing::TempDir() + "qmx-faults-" + test;
+  // The process id too: two runs of the suite at once (two checkouts) must not share a folder.
+  settingsRoot = ::testing::TempDir() + "qmx-faults-" + test + "-" + std::to_string(QCoreApplication::applicationPid());
   std::filesystem::remove_all(settingsRoot);
   std::filesystem::create_directories(settingsRoot);
   rt::SetMessageBoxHandler([this](const rt::MessageRequest& request) {

@@ -95,8 +95,12 @@ int ExpectFitted(const Form* form, const Geometries& designed) {
     EXPECT_GE(widget->width(), least.width()) << what;
     EXPECT_GE(widget->height(), least.height()) << what;
     const QSize room = widget->parentWidget()->size();
-    if (widget->x() + widget->width() > room.width()) EXPECT_EQ(widget->width(), least.width()) << what;
-    if (widget->y() + widget->height() > room.height()) EXPECT_EQ(widget->height(), least.height()) << what;
+    if (widget->x() + widget->width() > room.width()) {
+      EXPECT_EQ(widget->width(), least.width()) << what;
+    }
+    if (widget->y() + widget->height() > room.height()) {
+      EXPECT_EQ(widget->height(), least.height()) << what;
+    }
   }
   ExpectShownWhole(form, [&](const QWidget* widget) { return HasRoom(widget, form, designed); });
   return checked;

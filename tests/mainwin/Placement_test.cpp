@@ -44,8 +44,9 @@ TEST(ChildPlacementTest, FirstFreePlaceThenCascadeInsideTheArea) {
     SCOPED_TRACE(c.name);
     const QPoint at = PlaceNewChild(area, c.size, c.others, 25);
     EXPECT_EQ(at, c.expected);
-    if (c.size.width() <= area.width() && c.size.height() <= area.height())
+    if (c.size.width() <= area.width() && c.size.height() <= area.height()) {
       EXPECT_TRUE(area.contains(QRect(at, c.size)));
+    }
   }
 }
 
