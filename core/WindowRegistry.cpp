@@ -88,25 +88,37 @@ constexpr Qt::WindowStates kMinMax = Qt::WindowMinimized | Qt::WindowMaximized;
 
 // How the user left a window, to show it so again once it is loaded anew.
 struct Kept {
+  Form* form;
   std::type_index type;
   windows::Factory factory;
-  QRect frame;  // its normal place; in a normal state, as if the area were not scrolled
+  // Its normal place. Normal and maximized, on the whole workspace as if it were not scrolled: the
+  // area moves normal frames as it scrolls, and maximizing keeps a frame's place on the whole
+  // workspace, which restoring shows in the visible part however far it is scrolled then.
+  // Minimized, in the visible part: the area keeps that place as it is while it scrolls.
+  QRect frame;
   Qt::WindowStates state;
   std::vector<std::pair<QString, int>> pages;  // tab control's name, current index
 };
 
-Kept Keep(Form* form, const Workspace& space) {
+QMdiArea* AreaOf(const Form* form) {
+  const QMdiSubWindow* sub = SubWindowOf(form);
+  return sub != nullptr ? sub->mdiArea() : nullptr;
+}
+
+Kept Keep(Form* form) {
   const Entry* entry = EntryOf(form);
-  Kept kept{entry->type, entry->factory, {}, {}, {}};
+  Kept kept{form, entry->type, entry->factory, {}, {}, {}};
   QWidget* outer = Outer(form);
   kept.state = outer->windowState();
   if (kept.state & kMinMax) {
-    // Its normal place shows only once restored (it goes away next); the area keeps that place as
-    // it is while it scrolls.
+    // Its normal place shows only once restored, where the user's restore would show it; the
+    // window goes away soon.
     outer->showNormal();
     kept.frame = outer->geometry();
   } else {
-    kept.frame = outer->geometry().translated(space.scrolled);
+    // With the scroll position of this moment: a window restored just before may have changed the
+    // scroll range, and the area moved every frame with it.
+    kept.frame = outer->geometry().translated(Scrolled(AreaOf(form)));
   }
   for (const QTabWidget* tabs : form->findChildren<QTabWidget*>())
     if (!tabs->objectName().isEmpty()) kept.pages.emplace_back(tabs->objectName(), tabs->currentIndex());
@@ -123,15 +135,15 @@ void ShowPages(Form* form, const Kept& kept) {
     }
 }
 
-void ShowInPlace(Form* form, const Kept& kept, const Workspace& space) {
+void ShowInPlace(Form* form, const Kept& kept) {
   QWidget* outer = Outer(form);
-  if (!(kept.state & kMinMax)) {
-    outer->setGeometry(kept.frame.translated(-Scrolled(space.area)));
+  if (kept.state & Qt::WindowMinimized) {
+    outer->setGeometry(kept.frame);
+    outer->showMinimized();
     return;
   }
-  outer->setGeometry(kept.frame);
-  if (kept.state & Qt::WindowMinimized) outer->showMinimized();
-  else outer->showMaximized();
+  outer->setGeometry(kept.frame.translated(-Scrolled(AreaOf(form))));
+  if (kept.state & Qt::WindowMaximized) outer->showMaximized();
 }
 
 // Puts back the stacking order, the active window and the scroll position.
@@ -219,19 +231,29 @@ void Unload(Form* form) {
 
 void Reload(const std::vector<Form*>& forms) {
   const Workspace space = WorkspaceOf(forms);
+  // While a frame is maximized the area maximizes every frame it activates, and showing a window
+  // activates it: each reloaded one would take the whole area and, once restored, its first place.
+  const bool maximizesOnActivation =
+      space.area != nullptr && !space.area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  if (maximizesOnActivation) space.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+  // Every window is read before any goes: a window that goes changes the area's scroll range, and
+  // the area moves the frames still there with it.
+  std::vector<Kept> keep;
+  for (Form* form : forms)
+    if (EntryOf(form) != nullptr) keep.push_back(Keep(form));
   std::map<Form*, Form*> reloaded;  // old form to its new one, or null when it did not load
-  for (Form* form : forms) {
-    if (EntryOf(form) == nullptr) continue;
-    const Kept kept = Keep(form, space);
-    Unload(form);
+  for (const Kept& kept : keep) {
+    if (EntryOf(kept.form) == nullptr) continue;  // an earlier window's unload step took it along
+    Unload(kept.form);
     Form* again = Load(kept.type, kept.factory);
-    reloaded[form] = again;
+    reloaded[kept.form] = again;
     if (again == nullptr) continue;
     ShowPages(again, kept);
     Show(again);
-    ShowInPlace(again, kept, space);
+    ShowInPlace(again, kept);
   }
   Restore(space, reloaded);
+  if (maximizesOnActivation) space.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
 }
 
 std::vector<Form*> LoadedInOrder() {
