@@ -72,6 +72,14 @@ void FixClockPanelSize(QLabel* panel, const std::function<QString(int)>& sample,
   panel->setFixedSize(panel->sizeHint());
 }
 
+// The available areas of the screens, the primary first.
+std::vector<QRect> AvailableAreas() {
+  std::vector<QRect> areas;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
+  for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+  return areas;
+}
+
 // Windows that Reset unloads and loads again, so that they read the chip anew.
 constexpr const char* kReloadedByReset[] = {names::Limits, names::VoltConfig, names::GenConfig, names::FanConfig,
                                             names::AutoGraph};
@@ -302,26 +310,69 @@ void frmMain::RestorePlacement() {
     const int stored = settings.value(kPlacement[i].key, QString::number(kPlacement[i].defaultTwips)).toString().toInt(&ok);
     value[i] = ok ? stored : kPlacement[i].defaultTwips;  // not a number: the default
   }
-  // The frame's margins, as far as the platform knows them before the window shows.
-  winId();
-  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   // The outer placement, frame included: what the unload step writes back, so a round trip is exact.
   // It is cut to a screen: a placement from a monitor since removed, or a size no window can take,
   // would otherwise come back at every start. A size below what the window's contents need would
   // grow once the window shows, leaving the maximized window without a normal placement.
-  std::vector<QRect> screens;
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(primary->availableGeometry());
-  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
-  const QRect outer = FitOnScreen(QRect(Px(value[0]), Px(value[1]), Px(value[2]), Px(value[3])),
-                                  QSize(Px(kPlacement[2].defaultTwips), Px(kPlacement[3].defaultTwips)),
-                                  minimumSizeHint().grownBy(frame), screens);
-  move(outer.topLeft());
-  resize(outer.size().shrunkBy(frame));
+  normalFrame_ = FitOnScreen(QRect(Px(value[0]), Px(value[1]), Px(value[2]), Px(value[3])),
+                             QSize(Px(kPlacement[2].defaultTwips), Px(kPlacement[3].defaultTwips)),
+                             minimumSizeHint(), AvailableAreas());
+  // Moved before the native window exists, the position is the frame's, wherever the window manager
+  // puts the title bar. The frame's margins are not known yet: a window manager frames the window only
+  // when it shows, maximized. The size given here lacks them; FrameRestoredPlacement adds them once
+  // the window is un-maximized for the first time.
+  move(normalFrame_.topLeft());
+  resize(normalFrame_.size());
+  placedSize_ = size();
+}
+
+// The window manager brings the un-maximized window back at the size that the load step gave, which
+// lacked the frame. Once the window is framed, its margins are known: the frame becomes the restored
+// placement. The margins that the platform reports may still be those of the maximized frame for a
+// moment; the window manager's answer to a placement made with them comes after the new ones, and
+// one more placement follows. Only the size last placed is looked at: any other is a step of the
+// window manager in between, or a placement made otherwise since, which stays.
+void frmMain::FrameRestoredPlacement() {
+  checkQueued_ = false;
+  const QWindow* window = windowHandle();
+  if (normalFrame_.isNull() || !answered_ || window == nullptr || !isVisible() ||
+      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+      window->geometry().size() != placedSize_)
+    return;
+  const QMargins frame = window->frameMargins();
+  if (frame.isNull()) return;  // not framed yet
+  const QRect outer = FitOnScreen(normalFrame_, normalFrame_.size(), minimumSizeHint().grownBy(frame), AvailableAreas());
+  constexpr int kMostPlacings = 3;  // never a tug of war with a window manager that will not have it
+  if (window->frameGeometry() == outer || placings_ == kMostPlacings) {
+    normalFrame_ = QRect();
+    return;
+  }
+  ++placings_;
+  placedSize_ = outer.size().shrunkBy(frame);
+  answered_ = false;
+  setGeometry(outer.marginsRemoved(frame));
+}
+
+// The platform's reports of the window's geometry and state reach its native window, also those that
+// the widget does not hear of because it has the geometry asked for already.
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == windowHandle() && !normalFrame_.isNull() && event->spontaneous() &&
+      (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange)) {
+    if (type != QEvent::WindowStateChange) answered_ = true;
+    // Looked at once the report is taken in.
+    if (!checkQueued_) {
+      checkQueued_ = true;
+      QMetaObject::invokeMethod(this, &frmMain::FrameRestoredPlacement, Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::MDIForm_Load() {
   RestorePlacement();
   setWindowState(Qt::WindowMaximized);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   setWindowTitle(gSimulationMode ? QString(kAppTitle) + " (Simulation Mode)" : QString(kAppTitle));
   DeviceSearch();
 }
@@ -423,8 +474,16 @@ void frmMain::cmbDevices_Click() {
 void frmMain::MDIForm_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  const QRect given = normalFrame_;
+  normalFrame_ = QRect();
   if (isMinimized()) return;  // the previous placement stays
-  StoreMainPlacement(frameGeometry());
+  // The frame as the window shows it now: the widget's own frame keeps the margins that it learnt
+  // last, which differ between a maximized and an un-maximized frame. A window not shown yet (a
+  // fatal link error in the device search) keeps the placement that its load step gave it.
+  const QWindow* window = windowHandle();
+  StoreMainPlacement(isVisible() && window != nullptr ? window->frameGeometry()
+                     : given.isNull()                 ? frameGeometry()
+                                                      : given);
 }
 
 void StoreMainPlacement(const QRect& outer) {

@@ -66,12 +66,14 @@ class frmMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildToolbar();
   void BuildStatusBar();
   void RestorePlacement();
+  void FrameRestoredPlacement();
   void DeviceSearch();
   void FillWindowMenu();
   // Frames of the other shown child windows, in the MDI area's visible coordinates.
@@ -81,6 +83,14 @@ class frmMain : public QMainWindow {
   QTimer* clockTimer_;
   qint64 clockSecond_ = -1;  // the second that the clock panels show
   bool unloaded_ = false;
+  // The frame that the un-maximized window takes, until it has taken it; the size last given to the
+  // window (the load step's lacks the frame), how often it was placed to take it, and whether the
+  // platform has reported a geometry since.
+  QRect normalFrame_;
+  QSize placedSize_;
+  int placings_ = 0;
+  bool answered_ = false;
+  bool checkQueued_ = false;
 };
 
 inline frmMain* gMainWindow = nullptr;

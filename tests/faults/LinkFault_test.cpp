@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/Twips.h"
@@ -60,7 +61,10 @@ class LinkFaultTest : public SessionFixture, public ::testing::WithParamInterfac
     ASSERT_NE(gMainWindow, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gMainWindow->mdiArea->subWindowList().isEmpty());
-    const QRect outer = gMainWindow->frameGeometry();
+    // The frame that the window shows; one not shown yet keeps the placement that its load step gave
+    // it, the defaults in this fresh store.
+    const QRect outer = gMainWindow->isVisible() ? gMainWindow->windowHandle()->frameGeometry()
+                                                 : QRect(Px(1000), Px(1000), Px(6500), Px(6500));
     QSettings store = Store();
     EXPECT_EQ(store.value("Settings/MainLeft").toString(), QString::number(Twips(outer.x())));
     EXPECT_EQ(store.value("Settings/MainTop").toString(), QString::number(Twips(outer.y())));

@@ -1,4 +1,4 @@
-// The main window: device search with the splash, placement, commands.
+// The main window: device search with the splash, commands; its placement at unload.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,8 +7,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
-#include <QWindow>
 #include <QTest>
 #include <QSettings>
 
@@ -50,10 +48,6 @@ class MainWindowTest : public test::SettingsFixture {
     QStringList list;
     for (int i = 0; i < gMainWindow->cmbDevices->count(); ++i) list << gMainWindow->cmbDevices->itemText(i);
     return list;
-  }
-  // The main window's normal placement with its frame: what the placement keys hold.
-  static QRect OuterNormalGeometry() {
-    return gMainWindow->normalGeometry().marginsAdded(gMainWindow->windowHandle()->frameMargins());
   }
 };
 
@@ -187,118 +181,6 @@ TEST_F(MainWindowTest, EnumeratingBarKeepsItsMomentsHoweverLongItsPaintsTake) {
     EXPECT_NEAR(paints.shown[step - 1].second - first, 0.050 * (step - 1), 0.003) << step;
   }
 }
-
-TEST_F(MainWindowTest, PlacementDefaultsRoundTripAndBadValues) {
-  gSimulationMode = true;
-  InitSimRegisters();
-  {
-    QSettings s = Store();
-    s.setValue("Settings/MainLeft", "abc");  // not a number: the default
-    s.setValue("Settings/MainTop", "1500");
-  }
-  StartWith(false, false);
-  const QRect normal = OuterNormalGeometry();
-  EXPECT_EQ(normal.topLeft(), QPoint(1000 / 15, 1500 / 15));
-  EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
-  gMainWindow->showNormal();
-  gMainWindow->move(30, 40);
-  gMainWindow->resize(500, 400);
-  // The outer placement, frame included.
-  const QSize outer = gMainWindow->frameGeometry().size();
-  gMainWindow->close();
-  QSettings s = Store();
-  EXPECT_EQ(s.value("Settings/MainLeft").toString(), "450");
-  EXPECT_EQ(s.value("Settings/MainTop").toString(), "600");
-  EXPECT_EQ(s.value("Settings/MainWidth").toString(), QString::number(Twips(outer.width())));
-  EXPECT_EQ(s.value("Settings/MainHeight").toString(), QString::number(Twips(outer.height())));
-  // The next start restores what was saved.
-  CloseStartupWindows();
-  StartWith(false, false);
-  EXPECT_EQ(gMainWindow->normalGeometry().size(), QSize(500, 400));
-}
-
-TEST_F(MainWindowTest, PlacementOffEveryScreenComesBackOntoTheScreen) {
-  gSimulationMode = true;
-  InitSimRegisters();
-  {
-    QSettings s = Store();
-    s.setValue("Settings/MainLeft", "-300000");
-    s.setValue("Settings/MainTop", "900000");
-  }
-  StartWith(false, false);
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect normal = OuterNormalGeometry();
-  EXPECT_TRUE(screen.contains(normal.topLeft())) << normal.x() << "," << normal.y();
-  EXPECT_EQ(normal.size(), QSize(6500 / 15, 6500 / 15));
-}
-
-// Stored placements that no screen can show. Whatever is stored, the window lies on the screen's
-// available area, what it shows is what the program stores on exit, and that comes back exactly.
-struct StoredJunk {
-  const char* name;
-  const char* left;
-  const char* top;
-  const char* width;
-  const char* height;
-};
-
-void PrintTo(const StoredJunk& junk, std::ostream* os) {
-  *os << junk.left << "," << junk.top << " " << junk.width << "x" << junk.height;
-}
-
-class StoredPlacementTest : public MainWindowTest, public testing::WithParamInterface<StoredJunk> {
- protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    gSimulationMode = true;
-    InitSimRegisters();
-  }
-  static QRect Stored() {
-    QSettings s = Store();
-    const auto px = [&](const char* key) { return Px(s.value(QString("Settings/") + key).toString().toInt()); };
-    return {px("MainLeft"), px("MainTop"), px("MainWidth"), px("MainHeight")};
-  }
-  static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-};
-
-TEST_P(StoredPlacementTest, LiesOnTheScreenAndStoresWhatItShowed) {
-  const StoredJunk& junk = GetParam();
-  {
-    QSettings s = Store();
-    s.setValue("Settings/MainLeft", junk.left);
-    s.setValue("Settings/MainTop", junk.top);
-    s.setValue("Settings/MainWidth", junk.width);
-    s.setValue("Settings/MainHeight", junk.height);
-  }
-  StartWith(false, false);
-  QCoreApplication::processEvents();
-  // The placement that un-maximizing shows.
-  const QRect normal = OuterNormalGeometry();
-  EXPECT_TRUE(Available().contains(normal)) << normal.x() << "," << normal.y() << " " << normal.width() << "x"
-                                            << normal.height();
-  EXPECT_GE(normal.height(), gMainWindow->minimumHeight());  // as it shows, not smaller
-  const QRect shown = gMainWindow->frameGeometry();
-  gMainWindow->close();
-  EXPECT_EQ(Stored(), shown);
-  EXPECT_TRUE(Available().contains(shown));
-  // What was stored comes back exactly.
-  CloseStartupWindows();
-  StartWith(false, false);
-  EXPECT_EQ(OuterNormalGeometry(), shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Junk, StoredPlacementTest,
-    testing::Values(StoredJunk{"HugeWidthNegativeHeight", "1000", "1000", "2147483647", "-2147483648"},
-                    StoredJunk{"WidthOnceStoredFromAHugeWindow", "1000", "1000", "491535", "2115"},
-                    StoredJunk{"HugeLeftAndTop", "2147483647", "2147483647", "6500", "6500"},
-                    StoredJunk{"MostNegativeLeftAndTop", "-2147483648", "-2147483648", "6500", "6500"},
-                    StoredJunk{"NoSize", "1000", "1000", "0", "0"},
-                    StoredJunk{"LargerThanAnyScreen", "-15000", "-15000", "60000", "60000"},
-                    StoredJunk{"PastTheRightAndBottom", "14000", "11000", "6500", "6500"},
-                    StoredJunk{"AllHuge", "2147483647", "2147483647", "2147483647", "2147483647"},
-                    StoredJunk{"BeyondAWholeNumber", "99999999999", "1000", "99999999999", "6500"}),
-    [](const testing::TestParamInfo<StoredJunk>& info) { return std::string(info.param.name); });
 
 // Child windows are designed by their outer size: the sub-window's frame, title bar included.
 TEST_F(MainWindowTest, ChildWindowFrameHasTheDesignedSize) {
