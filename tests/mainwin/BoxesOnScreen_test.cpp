@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/frmMain.h"
 #include "core/frmSave.h"
 #include "core/frmSplash.h"
 #include "platform/runtime/FileDialog.h"
@@ -131,17 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Minimising, MinimiseOnScreenTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoxesOnScreenTest, SaveAsOpensOverTheUnmaximizedMainWindow) {
+  // The main window's normal placement in the screen's far corner, away from its middle.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect corner(screen.right() + 1 - 600, screen.bottom() + 1 - 450, 600, 450);
+  StoreMainPlacement(corner);
   frmSave* save = StartWithSaveWindow();
-  // The main window in the screen's far corner, away from its middle.
   gMainWindow->showNormal();
-  const QRect screen = gMainWindow->screen()->availableGeometry();
-  // Once the window manager has given it back its normal size.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gMainWindow->frameGeometry().width() < screen.width(); }, kWaitMs));
-  const QPoint corner = screen.bottomRight() - QPoint(gMainWindow->frameGeometry().width(),
-                                                     gMainWindow->frameGeometry().height()) + QPoint(1, 1);
-  gMainWindow->move(corner);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gMainWindow->frameGeometry().topLeft() == corner; }, kWaitMs))
-      << "the main window is at " << gMainWindow->frameGeometry().x() << ", " << gMainWindow->frameGeometry().y();
+  // Once the window manager shows it there, frame and all.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gMainWindow->windowHandle()->frameGeometry() == corner; }, kWaitMs))
+      << "the main window is at " << gMainWindow->windowHandle()->frameGeometry().x() << ", "
+      << gMainWindow->windowHandle()->frameGeometry().y();
 
   WhileUp<QFileDialog>([&] { save->cmdsave_Click(); }, [&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.parentWidget(), gMainWindow);
@@ -149,7 +150,7 @@ TEST_F(BoxesOnScreenTest, SaveAsOpensOverTheUnmaximizedMainWindow) {
     // Centred over the main window, as far as the screen lets it.
     const QRect frame = dialog.frameGeometry();
     QRect expected(QPoint(), frame.size());
-    expected.moveCenter(gMainWindow->frameGeometry().center());
+    expected.moveCenter(corner.center());
     expected.moveRight(std::min(expected.right(), screen.right()));
     expected.moveBottom(std::min(expected.bottom(), screen.bottom()));
     expected.moveLeft(std::max(expected.left(), screen.left()));
