@@ -24,6 +24,7 @@
 #include "platform/runtime/FileDialog.h"
 #include "tests/core/Board.h"
 #include "tests/core/ProgramFixture.h"
+#include "tests/mainwin/ShownWindow.h"
 
 namespace qmx {
 namespace {
@@ -73,6 +74,18 @@ void WhileUp(const std::function<void()>& open, const std::function<void(D&)>& s
   EXPECT_TRUE(ran) << "no dialog came up";
 }
 
+// Minimises `window` as the user does and waits until `down` holds. A request that comes the moment a
+// dialog has appeared can be undone at once: the program's own activation of the dialog, still on its
+// way to the window manager, brings it back. The user would click once more; so does this.
+bool MinimiseAsTheUser(QWidget& window, const std::function<bool()>& down) {
+  window.showMinimized();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (QTest::qWaitFor(down, 1000)) return true;
+    test::RequestIconic(&window);
+  }
+  return QTest::qWaitFor(down, 1000);
+}
+
 class BoxesOnScreenTest : public test::SettingsFixture {
  protected:
   void SetUp() override {
@@ -116,8 +129,8 @@ TEST_P(MinimiseOnScreenTest, ADialogGoesDownAndComesBackWithTheMainWindow) {
   const auto open = [&] { GetParam().fileDialog ? save->cmdRecall_Click() : save->cmdsave_Click(); };
   WhileUp<QDialog>(open, [&](QDialog& dialog) {
     EXPECT_EQ(dialog.parentWidget(), gMainWindow);
-    (GetParam().theDialog ? static_cast<QWidget&>(dialog) : *gMainWindow).showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Down(dialog) && Down(*gMainWindow); }, kWaitMs))
+    EXPECT_TRUE(MinimiseAsTheUser(GetParam().theDialog ? static_cast<QWidget&>(dialog) : *gMainWindow,
+                                  [&] { return Down(dialog) && Down(*gMainWindow); }))
         << "dialog exposed " << Shown(dialog) << ", main window exposed " << Shown(*gMainWindow);
     gMainWindow->setWindowState(gMainWindow->windowState() & ~Qt::WindowMinimized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(dialog) && Shown(*gMainWindow); }, kWaitMs))
@@ -184,8 +197,8 @@ TEST_P(QuestionOnScreenTest, AStartUpQuestionCannotBeMinimisedAway) {
   WhileUp<QMessageBox>([] { Main(); }, [&](QMessageBox& box) {
     EXPECT_EQ(box.parentWidget(), GetParam().overTheSplash ? static_cast<QWidget*>(gSplash) : nullptr);
     const OffScreenWatch watch(box.windowHandle());
-    box.showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.seen && Shown(box) && !box.isMinimized(); }, kWaitMs))
+    EXPECT_TRUE(MinimiseAsTheUser(box, [&] { return watch.seen; })) << "the box never went down";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(box) && !box.isMinimized(); }, kWaitMs))
         << "went down " << watch.seen << ", exposed " << Shown(box);
     if (GetParam().overTheSplash) {
       EXPECT_TRUE(Shown(*gSplash));

@@ -96,4 +96,22 @@ inline ShownWindow Shown(const QWidget* widget) {
   return shown;
 }
 
+// Asks the window manager to minimise the window, with the request a pager or the title bar's
+// button sends (WM_CHANGE_STATE to iconic). Does nothing offscreen.
+inline void RequestIconic(const QWidget* widget) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+  if (c == nullptr || widget->windowHandle() == nullptr) return;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(widget->windowHandle()->winId());
+  event.type = detail::Atom(c, "WM_CHANGE_STATE");
+  event.data.data32[0] = 3;  // IconicState
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 }  // namespace qmx::test
