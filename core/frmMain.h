@@ -51,6 +51,9 @@ class frmMain : public QMainWindow {
   // The date and time panels show `now`.
   void ShowClock(const QDateTime& now);
   QMenu* createPopupMenu() override;
+  // The restored placement is not yet the un-maximized window's frame: from the load step until the
+  // window manager has framed the window un-maximized and taken the frame (a few of its answers).
+  bool PlacingRestoredFrame() const { return !normalFrame_.isNull(); }
 
   QMdiArea* mdiArea;
   QMenu *mnuFile, *mnuView, *mnuConfig, *mnuFanControl, *mnuBoard, *mnuWindow;

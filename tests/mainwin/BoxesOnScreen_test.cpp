@@ -153,7 +153,9 @@ TEST_F(BoxesOnScreenTest, SaveAsOpensOverTheUnmaximizedMainWindow) {
   frmSave* save = StartWithSaveWindow();
   gMainWindow->showNormal();
   // Once the window manager shows it there, frame and all.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gMainWindow->windowHandle()->frameGeometry() == corner; }, kWaitMs))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return gMainWindow->windowHandle()->frameGeometry() == corner && !gMainWindow->PlacingRestoredFrame(); },
+      kWaitMs))
       << "the main window is at " << gMainWindow->windowHandle()->frameGeometry().x() << ", "
       << gMainWindow->windowHandle()->frameGeometry().y();
 

@@ -108,7 +108,8 @@ class MainPlacementTest : public test::SettingsFixture {
     const bool shownSo = QTest::qWaitFor([&] {
       shown = Shown();
       return !shown.maximized && (shown.client != maximizedClient_ || !test::OnWindowManager()) &&
-             shown.frame.contains(shown.client) && shown.frame == expected(shown) && ProgramSeesIt(shown);
+             shown.frame.contains(shown.client) && shown.frame == expected(shown) && ProgramSeesIt(shown) &&
+             !gMainWindow->PlacingRestoredFrame();
     });
     EXPECT_TRUE(shownSo) << "shows " << testing::PrintToString(shown.frame) << ", expected "
                          << testing::PrintToString(expected(shown));

@@ -26,6 +26,9 @@ inline void ShowMainWindowAtSize(QSize size) {
   if (size.isValid()) {
     const QRect placement(QPoint(0, 0), size);
     gMainWindow->showNormal();
+    // The window takes its restored frame first; a placement made meanwhile would race with that.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gMainWindow->PlacingRestoredFrame(); }, 5000))
+        << "the main window did not take its restored frame";
     gMainWindow->setGeometry(placement);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gMainWindow->geometry() == placement; }, 5000))
         << "the main window did not take " << size.width() << "x" << size.height();
