@@ -90,7 +90,7 @@ class BoxesOnScreenTest : public test::SettingsFixture {
  protected:
   void SetUp() override {
     SettingsFixture::SetUp();
-    if (!qEnvironmentVariableIsSet("QMX_ON_WINDOW_MANAGER")) GTEST_SKIP() << "only under a window manager";
+    if (!test::OnWindowManager()) GTEST_SKIP() << "only under a window manager";
     qmx_board_reset();
     rt::SetMessageBoxHandler(nullptr);  // the real boxes
   }

@@ -15,6 +15,7 @@
 
 #include "core/MainWindowSteps.h"
 #include "tests/mainwin/ProgramAtSize.h"
+#include "tests/mainwin/ShownWindow.h"
 
 namespace qmx {
 namespace {
@@ -37,7 +38,7 @@ class ResetTest : public test::ProgramInSimulation, public testing::WithParamInt
     const QSize size = std::get<QSize>(GetParam());
     // A window manager places a window as large as the screen its own way (openbox maximizes it).
     const QSize screen = gMainWindow->screen()->availableGeometry().size();
-    if (qEnvironmentVariableIsSet("QMX_ON_WINDOW_MANAGER") && size.isValid() &&
+    if (test::OnWindowManager() && size.isValid() &&
         (size.width() >= screen.width() || size.height() >= screen.height()))
       GTEST_SKIP() << "a main window of " << test::SizeText(size) << " does not fit on this screen";
     ASSERT_NO_FATAL_FAILURE(test::ShowMainWindowAtSize(size));

@@ -14,13 +14,9 @@
 
 #include "core/WindowRegistry.h"
 #include "platform/kit/Strip.h"
+#include "tests/mainwin/RectText.h"
 
 namespace qmx::test {
-
-inline std::string Text(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
 
 // What of `widget` its window shows: the part inside its parent, its parent's parent and so on, and
 // inside the frame of its sub-window (below the title bar, within the borders).

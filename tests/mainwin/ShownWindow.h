@@ -11,12 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <ostream>
 
-// Rectangles as "x,y wxh" in the failures of the tests that include this.
-inline void PrintTo(const QRect& r, std::ostream* os) {
-  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
+#include "tests/mainwin/RectText.h"
 
 namespace qmx::test {
 
